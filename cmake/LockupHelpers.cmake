@@ -1,0 +1,18 @@
+# lockup_module(NAME SOURCES ... DEPS ...): a static engine or game library with the project's flags.
+function(lockup_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC lockup_options ${M_PUBLIC_DEPS} PRIVATE ${M_DEPS})
+endfunction()
+
+# lockup_tests(NAME SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.
+function(lockup_tests name)
+  if(NOT LOCKUP_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE lockup_options ${T_DEPS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "LOCKUP_CONTENT=${LOCKUP_CONTENT_DIR}")
+endfunction()

@@ -1,0 +1,89 @@
+#pragma once
+// The engine hub: clock, scheduler, random source, the live scene and the subsystems that
+// modules add (resources, store, physics, audio, rendering …), and the frame loop that drives them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+
+namespace engine {
+
+// A module-owned service living as long as the engine. Shut down in reverse order of adding.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void Shutdown() {}
+};
+
+class Engine {
+ public:
+  explicit Engine(uint64_t seed = 1);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine, for code that has no object at hand. One engine at a time.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  Clock& clock() { return clock_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Random& random() { return random_; }
+  Scene& scene() { return *scene_; }
+
+  template <typename T, typename... Args>
+  T& Add(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    subsystems_[std::type_index(typeid(T))] = owned.get();
+    order_.push_back(std::move(owned));
+    return ref;
+  }
+  template <typename T>
+  T* Find() const {
+    auto it = subsystems_.find(std::type_index(typeid(T)));
+    return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <typename T>
+  T& Get() const {
+    T* t = Find<T>();
+    if (!t) MissingSubsystem(typeid(T).name());
+    return *t;
+  }
+
+  // One frame of the frame loop; realDelta is the wall (or simulated) time since the last frame.
+  void Frame(double realDelta);
+  // Runs fn at the end of the current frame, after deferred destruction (scene loads use it).
+  void AtEndOfFrame(std::function<void()> fn);
+
+  void SetFocus(bool focused);
+  // Asks the loop to stop after this frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Quit hooks, then every object destroyed with its hooks, then subsystems shut down.
+  void Shutdown();
+
+ private:
+  [[noreturn]] static void MissingSubsystem(const char* name);
+
+  Clock clock_;
+  Scheduler scheduler_;
+  Random random_;
+  std::unique_ptr<Scene> scene_;
+  std::unordered_map<std::type_index, Subsystem*> subsystems_;
+  std::vector<std::unique_ptr<Subsystem>> order_;
+  std::vector<std::function<void()>> endOfFrame_;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+  bool focused_ = true;
+};
+
+}  // namespace engine
