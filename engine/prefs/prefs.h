@@ -1,0 +1,107 @@
+#pragma once
+// Persistent key-value store for player settings and progress, kept in one SQLite file.
+//
+// Values are typed (int, float, string); reading a key as another type gives the default.
+// Reads come from a cache loaded at open. Every Set/Delete writes through at once: when it
+// returns, the row is committed and visible to any other connection on the file.
+//
+// Durability: WAL journal with synchronous=NORMAL. A commit then costs an append to the WAL and
+// no fsync, so thousands of writes stay cheap (a slider dragged every frame, a level loop). A
+// committed write survives the app being killed or crashing, which is how a phone app usually
+// ends. Only a power cut or OS crash can drop the last few commits, and WAL never leaves the
+// file corrupt. synchronous=FULL would fsync every single Set, costing milliseconds each on
+// phone flash.
+//
+// Failures never throw or crash. A corrupt or unreadable file found at open is moved aside
+// (bytes intact) and replaced by an empty store. A failed write is logged, the cache keeps the
+// new value, and the key is retried with the next write. If the file vanishes or turns corrupt
+// while open, it is recreated and the whole cache written back.
+//
+// Not thread-safe: use one Prefs from one thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Prefs {
+ public:
+  // Opens (or creates) the file, creating missing parent folders. A corrupt or unreadable file
+  // is logged, moved aside as <file>.corrupt-YYYYMMDD-HHMMSS (plus -2, -3... if taken; -wal,
+  // -shm and -journal companions move with it) and replaced by an empty store. Returns nullptr,
+  // after logging why, only if no usable file can be had: a fresh one cannot be created, the
+  // bad file cannot be moved, or another process holds the file locked.
+  static std::unique_ptr<Prefs> Open(const std::filesystem::path& file);
+  // A store that lives only in memory; path() is empty.
+  static std::unique_ptr<Prefs> OpenInMemory();
+
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  // Setting a key to the value (and type) it already holds writes nothing.
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Cache = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+
+  explicit Prefs(std::filesystem::path path);
+  void Set(std::string_view key, Value value);
+  const Value* Find(std::string_view key) const;
+
+  // Opens and validates path_ (moving a bad file aside), loading its rows into `into`.
+  bool Connect(Cache& into);
+  bool Prepare();
+  void Disconnect();
+  bool Exec(const char* sql);
+  // Records that the key (nullptr: every key, after DeleteAll) changed and writes it through.
+  void Persist(const std::string_view* key);
+  // Writes every pending key in one transaction.
+  bool FlushPending();
+  // Writes the key's cached state (a row, or no row) with the prepared statements.
+  bool WriteKey(std::string_view key);
+  // Replaces the file's rows with the whole cache.
+  bool WriteAll();
+  // Reopens the file after it vanished or went bad, and writes the whole cache back.
+  bool Rebuild(bool moveAsideFirst);
+
+  std::filesystem::path path_;
+  Cache cache_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  // Keys whose cached state has not reached the file yet (a write failed).
+  std::unordered_set<std::string, Hash, std::equal_to<>> pending_;
+  bool pendingClearAll_ = false;
+  std::string lastError_;
+  int lastErrorCode_ = 0;
+};
+
+// The player's data folder: $XDG_DATA_HOME/<appName>, else $HOME/.local/share/<appName>.
+// Created if missing (a failure is logged; the path is still returned).
+std::filesystem::path DefaultDataDir(std::string_view appName = "lockup");
+
+}  // namespace engine
