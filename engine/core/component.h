@@ -41,6 +41,8 @@ class Component : public Object {
   // Enabled, in an active hierarchy, and brought alive (its OnEnable has run).
   bool isActiveAndEnabled() const { return live_; }
   bool started() const { return started_; }
+  // Destroy() was called; it goes at the end of the frame.
+  bool destroying() const { return destroying_; }
 
  protected:
   Component() = default;

@@ -35,6 +35,13 @@ void Scene::FinishConstruction(SceneObject& root) {
   RefreshTree(root);
 }
 
+void Scene::FinishConstruction(const std::vector<SceneObject*>& roots) {
+  std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
+  for (SceneObject* r : roots) r->constructing_ = false;
+  for (auto& r : refs)
+    if (SceneObject* o = r.get()) RefreshTree(*o);
+}
+
 std::vector<SceneObject*> Scene::roots() const {
   std::vector<SceneObject*> out;
   out.reserve(roots_.size());

@@ -30,6 +30,8 @@ class Scene {
   // runs before any of its Start hooks.
   SceneObject& BeginConstruction(std::string name, Transform* parent = nullptr);
   void FinishConstruction(SceneObject& root);
+  // Several roots built together (a scene): all exist, and can be found, before any awakes.
+  void FinishConstruction(const std::vector<SceneObject*>& roots);
 
   // Deferred to the end of the frame. Safe to call twice or on an object being destroyed.
   void Destroy(SceneObject* object);

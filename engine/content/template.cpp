@@ -1,0 +1,328 @@
+#include "engine/content/template.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/registry.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+JsonAsset::JsonAsset() = default;
+JsonAsset::~JsonAsset() = default;
+Template::Template() = default;
+Template::~Template() = default;
+SceneAsset::SceneAsset() = default;
+SceneAsset::~SceneAsset() = default;
+
+namespace {
+
+constexpr int kMaxNesting = 16;
+
+std::unique_ptr<json> ParseJson(const fs::path& file, std::string& error) {
+  std::string bytes;
+  if (!ReadFile(file, bytes, error)) return nullptr;
+  try {
+    return std::make_unique<json>(json::parse(bytes));
+  } catch (const json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: …" → keep what follows "] ".
+    std::string what = e.what();
+    auto at = what.find("] ");
+    error = at == std::string::npos ? what : what.substr(at + 2);
+    return nullptr;
+  }
+}
+
+// Builds objects from a file's JSON. Paths in references resolve against the file's own roots.
+class Builder : public LoadContext {
+ public:
+  Builder(Engine& engine, std::string file, int depth = 0)
+      : LoadContext(engine.Get<Resources>(), std::move(file)),
+        engine_(engine),
+        registry_(engine.Get<TypeRegistry>()),
+        depth_(depth) {}
+
+  // One root object (templates) or several (scenes), all left under construction.
+  SceneObject* BuildRoot(const json& j, Transform* parent) {
+    SceneObject* root = BuildObject(j, parent, true);
+    if (root) roots_.push_back(root);
+    return root;
+  }
+
+  SceneObject* ResolvePath(const std::string& path) override {
+    if (roots_.empty()) return nullptr;
+    if (templateMode_) return path.empty() ? roots_[0] : roots_[0]->FindChild(path);
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (SceneObject* r : roots_)
+      if (r->name() == first) return slash == std::string::npos ? r : r->FindChild(path.substr(slash + 1));
+    return nullptr;
+  }
+
+  void SetTemplateMode(bool on) { templateMode_ = on; }
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+
+  // Errors go to the log at run time.
+  void LogErrors() const {
+    for (auto& e : errors()) log::Error(e);
+  }
+
+ private:
+  SceneObject* BuildObject(const json& j, Transform* parent, bool top) {
+    if (!j.is_object()) {
+      Error("an object must be a JSON object, got " + detail::JsonTypeName(j));
+      return nullptr;
+    }
+    Scene& scene = engine_.scene();
+    SceneObject* o = nullptr;
+    if (auto it = j.find("template"); it != j.end()) {
+      o = BuildNested(*it, parent, top);
+      if (!o) return nullptr;
+    } else {
+      std::string name = j.value("name", "Object");
+      o = top ? &scene.BeginConstruction(name, parent) : &scene.CreateObject(name, parent);
+    }
+    if (auto it = j.find("name"); it != j.end() && it->is_string()) o->SetName(it->get<std::string>());
+    PushLocation(o->name());
+    ApplyObjectFields(*o, j);
+    if (auto it = j.find("components"); it != j.end()) {
+      if (!it->is_array()) Error("\"components\" must be a list");
+      else for (const json& c : *it) BuildComponent(*o, c);
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) Error("\"children\" must be a list");
+      else for (const json& c : *it) BuildObject(c, &o->transform(), false);
+    }
+    PopLocation();
+    return o;
+  }
+
+  SceneObject* BuildNested(const json& ref, Transform* parent, bool top) {
+    if (!ref.is_string()) {
+      Error("\"template\" must be a resource path");
+      return nullptr;
+    }
+    std::string path = ref.get<std::string>();
+    if (depth_ >= kMaxNesting) {
+      Error("templates nest deeper than " + std::to_string(kMaxNesting) + " (a cycle?) at \"" + path + "\"");
+      return nullptr;
+    }
+    auto tpl = resources().Load<Template>(path);
+    if (!tpl) {
+      Error("missing template \"" + path + "\"");
+      return nullptr;
+    }
+    Builder inner(engine_, tpl->file, depth_ + 1);
+    inner.SetTemplateMode(true);
+    SceneObject* o = inner.BuildRoot(*tpl->root, parent);
+    // Only the outermost root holds the tree back; an inner root rides on it.
+    if (o && !top) engine_.scene().FinishConstruction(*o);
+    inner.RunDeferred();
+    for (auto& e : inner.errors()) Error("in \"" + path + "\": " + e);
+    return o;
+  }
+
+  void ApplyObjectFields(SceneObject& o, const json& j) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const json& v = it.value();
+      if (key == "name" || key == "template" || key == "components" || key == "children") continue;
+      Transform& t = o.transform();
+      float f[3];
+      if (key == "tag") {
+        if (v.is_string()) o.SetTag(v.get<std::string>()); else Error("\"tag\" must be text");
+      } else if (key == "layer") {
+        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 31) o.SetLayer(v.get<int>());
+        else Error("\"layer\" must be an integer 0..31");
+      } else if (key == "active") {
+        if (v.is_boolean()) o.SetActive(v.get<bool>()); else Error("\"active\" must be a bool");
+      } else if (key == "position") {
+        if (detail::ReadFloats(v, f, 3)) t.SetLocalPosition({f[0], f[1], f[2]});
+        else Error("\"position\" must be [x, y, z]");
+      } else if (key == "rotation") {
+        Quat q = t.localRotation();
+        LoadContext& ctx = *this;
+        size_t before = errors().size();
+        FieldTraits<Quat>::Load(q, v, ctx);
+        if (errors().size() == before) t.SetLocalRotation(q);
+      } else if (key == "scale") {
+        if (v.is_number()) t.SetLocalScale(Vec3(v.get<float>()));
+        else if (detail::ReadFloats(v, f, 3)) t.SetLocalScale({f[0], f[1], f[2]});
+        else Error("\"scale\" must be a number or [x, y, z]");
+      } else {
+        Error("unknown object key \"" + key + "\"");
+      }
+    }
+  }
+
+  void BuildComponent(SceneObject& o, const json& j) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+      Error("a component needs a \"type\"");
+      return;
+    }
+    std::string type = j["type"].get<std::string>();
+    const TypeInfo* info = registry_.Find(type);
+    if (!info || !info->creatable()) {
+      Error("unknown component type \"" + type + "\"");
+      return;
+    }
+    PushLocation(type);
+    Component* c = o.Attach(info->Create());
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (it->is_boolean()) c->SetEnabled(it->get<bool>()); else Error("\"enabled\" must be a bool");
+        continue;
+      }
+      const FieldInfo* field = info->FindField(key);
+      if (!field) {
+        Error("unknown field \"" + key + "\"");
+        continue;
+      }
+      PushLocation(key);
+      field->load(*c, *it, *this);
+      PopLocation();
+    }
+    PopLocation();
+  }
+
+  Engine& engine_;
+  TypeRegistry& registry_;
+  int depth_;
+  bool templateMode_ = false;
+  std::vector<SceneObject*> roots_;
+};
+
+
+SceneObject* BuildInstance(Scene& scene, const Template& tpl, Transform* parent) {
+  Builder b(scene.engine(), tpl.file);
+  b.SetTemplateMode(true);
+  SceneObject* root = b.BuildRoot(*tpl.root, parent);
+  b.RunDeferred();
+  b.LogErrors();
+  return root;
+}
+
+void CopyTree(Scene& scene, const SceneObject& from, Transform* parent, bool top, CopyContext& ctx,
+              std::vector<std::pair<const Component*, Component*>>& pairs, const TypeRegistry& registry) {
+  SceneObject& to = top ? scene.BeginConstruction(from.name(), parent) : scene.CreateObject(from.name(), parent);
+  ctx.Map(&from, &to);
+  to.SetTag(from.tag());
+  to.SetLayer(from.layer());
+  to.SetActive(from.activeSelf());
+  const Transform& ft = from.transform();
+  to.transform().SetLocalPosition(ft.localPosition());
+  to.transform().SetLocalRotation(ft.localRotation());
+  to.transform().SetLocalScale(ft.localScale());
+  for (auto& c : from.components()) {
+    if (c->destroying()) continue;
+    const TypeInfo* info = registry.TypeOf(*c);
+    if (!info || !info->creatable()) {
+      log::Error("Cannot copy component ", c->TypeName(), " of '", from.name(), "': it is not registered");
+      continue;
+    }
+    Component* copy = to.Attach(info->Create());
+    copy->SetEnabled(c->enabled());
+    ctx.Map(c.get(), copy);
+    pairs.push_back({c.get(), copy});
+  }
+  for (Transform* child : ft.children()) CopyTree(scene, child->object(), &to.transform(), false, ctx, pairs, registry);
+}
+
+}  // namespace
+
+SceneObject* Instantiate(Scene& scene, const Template& tpl, Transform* parent) {
+  SceneObject* root = BuildInstance(scene, tpl, parent);
+  if (root) scene.FinishConstruction(*root);
+  return root;
+}
+
+SceneObject* Instantiate(Scene& scene, const Template& tpl, const Vec3& position, const Quat& rotation,
+                         Transform* parent) {
+  SceneObject* root = BuildInstance(scene, tpl, parent);
+  if (!root) return nullptr;
+  root->transform().SetPositionAndRotation(position, rotation);
+  scene.FinishConstruction(*root);
+  return root;
+}
+
+SceneObject* Instantiate(Scene& scene, const SceneObject& original, Transform* parent) {
+  const TypeRegistry& registry = scene.engine().Get<TypeRegistry>();
+  CopyContext ctx;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  CopyTree(scene, original, parent, true, ctx, pairs, registry);
+  SceneObject* root = ctx.MapObject(const_cast<SceneObject*>(&original));
+  for (auto& [from, to] : pairs)
+    for (const FieldInfo* f : registry.TypeOf(*from)->fields()) f->copy(*from, *to, ctx);
+  scene.FinishConstruction(*root);
+  return root;
+}
+
+std::vector<std::string> CheckTemplate(Engine& engine, const Template& tpl) {
+  Builder b(engine, tpl.file);
+  b.SetTemplateMode(true);
+  SceneObject* root = b.BuildRoot(*tpl.root, nullptr);
+  b.RunDeferred();
+  // Never brought alive, so destroying it runs no hooks.
+  if (root) engine.scene().DestroyNow(root);
+  return b.errors();
+}
+
+std::vector<SceneObject*> BuildSceneObjects(Engine& engine, const SceneAsset& asset,
+                                            std::vector<std::string>& errors) {
+  Builder b(engine, asset.file);
+  const json& data = *asset.data;
+  if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) {
+    b.Error("a scene needs a list of \"objects\"");
+  } else {
+    for (const json& o : data["objects"]) b.BuildRoot(o, nullptr);
+    b.RunDeferred();
+  }
+  errors.insert(errors.end(), b.errors().begin(), b.errors().end());
+  return b.roots();
+}
+
+std::vector<std::string> CheckScene(Engine& engine, const SceneAsset& scene) {
+  std::vector<std::string> errors;
+  for (SceneObject* r : BuildSceneObjects(engine, scene, errors)) engine.scene().DestroyNow(r);
+  return errors;
+}
+
+void InstallContent(Engine& engine, std::vector<fs::path> roots) {
+  auto& resources = engine.Add<Resources>(std::move(roots));
+  engine.Add<TypeRegistry>();
+  resources.RegisterLoader<JsonAsset>({".json"}, [](const fs::path& file, Resources&, std::string& error) {
+    auto asset = std::make_shared<JsonAsset>();
+    asset->file = file.string();
+    asset->data = ParseJson(file, error);
+    return asset->data ? asset : nullptr;
+  });
+  resources.RegisterLoader<Template>({".template.json"}, [](const fs::path& file, Resources&, std::string& error) {
+    auto asset = std::make_shared<Template>();
+    asset->file = file.string();
+    asset->root = ParseJson(file, error);
+    if (asset->root && !asset->root->is_object()) error = "a template must be one JSON object";
+    return asset->root && error.empty() ? asset : nullptr;
+  });
+  resources.RegisterLoader<SceneAsset>({".scene.json"}, [](const fs::path& file, Resources&, std::string& error) {
+    auto asset = std::make_shared<SceneAsset>();
+    asset->file = file.string();
+    asset->name = file.filename().string();
+    asset->name = asset->name.substr(0, asset->name.size() - std::string(".scene.json").size());
+    asset->data = ParseJson(file, error);
+    return asset->data ? asset : nullptr;
+  });
+  resources.RegisterLoader<Curve>({".curve.json"}, [](const fs::path& file, Resources&, std::string& error) {
+    auto data = ParseJson(file, error);
+    if (!data) return std::shared_ptr<Curve>();
+    auto curve = std::make_shared<Curve>();
+    if (!ParseCurve(*data, *curve, error)) return std::shared_ptr<Curve>();
+    return curve;
+  });
+  engine.Add<SceneManager>(engine);
+}
+
+}  // namespace engine

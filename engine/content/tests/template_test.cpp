@@ -1,0 +1,170 @@
+#include "fixtures.h"
+
+#include "engine/content/scene_manager.h"
+
+using namespace engine;
+using namespace engine::testing;
+
+namespace {
+const char* kGuard = R"({
+  "name": "Guard", "tag": "Enemy", "layer": 8, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2,
+  "components": [ { "type": "Sample", "count": 3, "target": {"ref": "Body/Head"},
+                    "peer": {"ref": "Body"}, "peers": [{"ref": ""}, {"ref": "Body"}] } ],
+  "children": [
+    { "name": "Body", "components": [ { "type": "Sample", "label": "body", "target": {"ref": ""} } ],
+      "children": [ { "name": "Head", "active": false } ] }
+  ]
+})";
+}  // namespace
+
+TEST(Template, InstanceHasFieldsPlacementAndReferencesIntoItself) {
+  TempDir dir;
+  dir.Write("Actors/Guard.template.json", kGuard);
+  ContentEngine ce(dir.path());
+  auto tpl = ce.resources().Load<Template>("Actors/Guard");
+  ASSERT_TRUE(tpl);
+  SceneObject* a = Instantiate(ce.engine.scene(), *tpl);
+  SceneObject* b = Instantiate(ce.engine.scene(), *tpl);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->tag(), "Enemy");
+  EXPECT_EQ(a->layer(), 8);
+  EXPECT_EQ(a->transform().localPosition(), Vec3(1, 2, 3));
+  EXPECT_EQ(a->transform().localScale(), Vec3(2));
+  auto* s = a->GetComponent<Sample>();
+  EXPECT_EQ(s->count, 3);
+  SceneObject* head = a->FindChild("Body/Head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_FALSE(head->activeSelf());
+  EXPECT_EQ(s->target.get(), head) << "references point into their own instance";
+  EXPECT_EQ(s->peer.get(), a->FindChild("Body")->GetComponent<Sample>());
+  ASSERT_EQ(s->peers.size(), 2u);
+  EXPECT_EQ(s->peers[0].get(), s);
+  EXPECT_EQ(a->FindChild("Body")->GetComponent<Sample>()->target.get(), a);
+  EXPECT_NE(b->GetComponent<Sample>()->target.get(), head);
+  EXPECT_EQ(b->GetComponent<Sample>()->target.get(), b->FindChild("Body/Head"));
+}
+
+TEST(Template, WholeInstanceAwakesBeforeStartsAndReferencesAreSetFirst) {
+  TempDir dir;
+  dir.Write("T.template.json", R"({"name": "A", "components": [{"type": "Tracker", "other": {"ref": "B"}}],
+    "children": [{"name": "B", "components": [{"type": "Tracker", "other": {"ref": ""}}]}]})");
+  ContentEngine ce(dir.path());
+  std::vector<std::string> log;
+  Tracker::log = &log;
+  Instantiate(ce.engine.scene(), *ce.resources().Load<Template>("T"));
+  ce.engine.Frame(0.02);
+  Tracker::log = nullptr;
+  EXPECT_EQ(log, (std::vector<std::string>{"A.Awake(other set)", "B.Awake(other set)", "A.Start", "B.Start"}));
+}
+
+TEST(Template, NestedTemplatesKeepTheirOwnReferencesAndTakeOverrides) {
+  TempDir dir;
+  dir.Write("Props/Key.template.json", R"({"name": "Key", "components": [{"type": "Sample", "target": {"ref": "Glow"}}],
+    "children": [{"name": "Glow"}]})");
+  dir.Write("Levels/L.template.json", R"({"name": "Level", "children": [
+    {"template": "Props/Key", "name": "Key1", "position": [5, 0, 0]},
+    {"template": "Props/Key", "name": "Key2", "active": false}]})");
+  ContentEngine ce(dir.path());
+  SceneObject* level = Instantiate(ce.engine.scene(), *ce.resources().Load<Template>("Levels/L"));
+  SceneObject* k1 = level->FindChild("Key1");
+  SceneObject* k2 = level->FindChild("Key2");
+  ASSERT_TRUE(k1 && k2);
+  EXPECT_EQ(k1->transform().localPosition(), Vec3(5, 0, 0));
+  EXPECT_EQ(k1->GetComponent<Sample>()->target.get(), k1->FindChild("Glow"));
+  EXPECT_FALSE(k2->activeSelf());
+  EXPECT_TRUE(k1->activeInHierarchy());
+}
+
+TEST(Template, CopyOfLiveObjectRemapsInsideAndKeepsOutside) {
+  TempDir dir;
+  ContentEngine ce(dir.path());
+  Scene& scene = ce.engine.scene();
+  auto& outside = scene.CreateObject("Outside");
+  auto& root = scene.CreateObject("Root");
+  auto& child = scene.CreateObject("Child", &root.transform());
+  child.transform().SetLocalPosition({0, 1, 0});
+  auto* rs = root.AddComponent<Sample>();
+  auto* cs = child.AddComponent<Sample>();
+  rs->target = &child;
+  rs->peer = cs;
+  rs->numbers = {1, 2};
+  cs->target = &outside;
+  cs->SetEnabled(false);
+  cs->speed = 4;
+
+  SceneObject* copy = Instantiate(scene, root);
+  ASSERT_NE(copy, &root);
+  SceneObject* copyChild = copy->FindChild("Child");
+  ASSERT_NE(copyChild, nullptr);
+  auto* crs = copy->GetComponent<Sample>();
+  auto* ccs = copyChild->GetComponent<Sample>();
+  EXPECT_EQ(crs->target.get(), copyChild);
+  EXPECT_EQ(crs->peer.get(), ccs);
+  EXPECT_EQ(crs->numbers, rs->numbers);
+  EXPECT_EQ(ccs->target.get(), &outside);
+  EXPECT_FALSE(ccs->enabled());
+  EXPECT_FLOAT_EQ(ccs->speed, 4);
+  EXPECT_EQ(copyChild->transform().localPosition(), Vec3(0, 1, 0));
+  EXPECT_TRUE(crs->isActiveAndEnabled());
+}
+
+TEST(Template, ErrorsNameFileObjectComponentAndField) {
+  TempDir dir;
+  dir.Write("Bad.template.json", R"({"name": "Root", "children": [{"name": "Kid", "components": [
+      {"type": "Sample", "count": "x", "colour": 1, "target": {"ref": "Nope"}},
+      {"type": "Ghost"}]}], "colour": 3})");
+  ContentEngine ce(dir.path());
+  auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Bad"));
+  auto has = [&](const std::string& s) {
+    for (auto& e : errors)
+      if (e.find(s) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_EQ(errors.size(), 5u);
+  EXPECT_TRUE(has("Bad.template.json: Root: Kid: Sample: count: expected an integer"));
+  EXPECT_TRUE(has("Root: Kid: Sample: unknown field \"colour\""));
+  EXPECT_TRUE(has("Root: Kid: Sample: target: no object at \"Nope\""));
+  EXPECT_TRUE(has("Root: Kid: unknown component type \"Ghost\""));
+  EXPECT_TRUE(has("Root: unknown object key \"colour\""));
+  EXPECT_EQ(ce.engine.scene().objectCount(), 0u) << "checking leaves nothing behind";
+}
+
+TEST(Template, SelfNestingIsStopped) {
+  TempDir dir;
+  dir.Write("Loop.template.json", R"({"name": "L", "children": [{"template": "Loop"}]})");
+  ContentEngine ce(dir.path());
+  auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Loop"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("nest deeper"), std::string::npos) << errors.back();
+}
+
+TEST(SceneManager, LoadsByNameAndIndexKeepingSurvivors) {
+  TempDir dir;
+  dir.Write("Scenes/Build.json", R"({"scenes": ["Main", "Other"]})");
+  dir.Write("Scenes/Main.scene.json", R"({"objects": [
+    {"name": "Keeper"}, {"name": "UI", "components": [{"type": "Sample", "target": {"ref": "Keeper"}}]}]})");
+  dir.Write("Scenes/Other.scene.json", R"({"objects": [{"name": "Elsewhere"}]})");
+  ContentEngine ce(dir.path());
+  auto& sm = ce.engine.Get<SceneManager>();
+  ASSERT_TRUE(sm.LoadSceneNow("Main"));
+  Scene& scene = ce.engine.scene();
+  SceneObject* keeper = scene.Find("Keeper");
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(scene.Find("UI")->GetComponent<Sample>()->target.get(), keeper);
+  EXPECT_EQ(sm.activeBuildIndex(), 0);
+  keeper->DontDestroyOnLoad();
+  Ref<SceneObject> ui(scene.Find("UI"));
+
+  ASSERT_TRUE(sm.LoadScene(1));
+  EXPECT_TRUE(ui) << "the load waits for the end of the frame";
+  ce.engine.Frame(0.02);
+  EXPECT_FALSE(ui);
+  EXPECT_EQ(scene.Find("Keeper"), keeper);
+  EXPECT_NE(scene.Find("Elsewhere"), nullptr);
+  EXPECT_EQ(sm.activeName(), "Other");
+
+  LogCapture logs;
+  EXPECT_FALSE(sm.LoadScene(5));
+  EXPECT_FALSE(sm.LoadScene("Nowhere"));
+  EXPECT_TRUE(logs.Contains("No scene named 'Nowhere'"));
+}
