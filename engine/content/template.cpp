@@ -4,6 +4,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/content/scene_manager.h"
+#include "engine/content/validator.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -323,6 +324,7 @@ void InstallContent(Engine& engine, std::vector<fs::path> roots) {
     return curve;
   });
   engine.Add<SceneManager>(engine);
+  engine.Add<Validator>();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ Engine::Engine(uint64_t seed) : random_(seed) {
   }
   g_current = this;
   scene_ = std::make_unique<Scene>(*this);
+  Add<Screen>();
+  input_ = &Add<Input>();
 }
 
 Engine::~Engine() {
@@ -42,6 +45,7 @@ void Engine::MissingSubsystem(const char* name) {
 void Engine::Frame(double realDelta) {
   Scene& scene = *scene_;
   clock_.BeginFrame(realDelta);
+  input_->BeginFrame();
   scheduler_.Run(Phase::Input);
   scene.RunPendingStarts();
   while (clock_.NextFixedStep()) {

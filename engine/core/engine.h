@@ -23,6 +23,8 @@ class Subsystem {
   virtual void Shutdown() {}
 };
 
+class Input;
+
 class Engine {
  public:
   explicit Engine(uint64_t seed = 1);
@@ -41,7 +43,11 @@ class Engine {
 
   template <typename T, typename... Args>
   T& Add(Args&&... args) {
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    return Adopt(std::make_unique<T>(std::forward<Args>(args)...));
+  }
+  // Takes ownership of an already made subsystem.
+  template <typename T>
+  T& Adopt(std::unique_ptr<T> owned) {
     T& ref = *owned;
     subsystems_[std::type_index(typeid(T))] = owned.get();
     order_.push_back(std::move(owned));
@@ -78,6 +84,7 @@ class Engine {
   Scheduler scheduler_;
   Random random_;
   std::unique_ptr<Scene> scene_;
+  Input* input_ = nullptr;
   std::unordered_map<std::type_index, Subsystem*> subsystems_;
   std::vector<std::unique_ptr<Subsystem>> order_;
   std::vector<std::function<void()>> endOfFrame_;

@@ -28,12 +28,14 @@
 #include <unordered_set>
 #include <variant>
 
+#include "engine/core/engine.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
 
-class Prefs {
+class Prefs : public Subsystem {
  public:
   // Opens (or creates) the file, creating missing parent folders. A corrupt or unreadable file
   // is logged, moved aside as <file>.corrupt-YYYYMMDD-HHMMSS (plus -2, -3... if taken; -wal,
@@ -44,7 +46,7 @@ class Prefs {
   // A store that lives only in memory; path() is empty.
   static std::unique_ptr<Prefs> OpenInMemory();
 
-  ~Prefs();
+  ~Prefs() override;
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 

@@ -1,0 +1,5 @@
+#include "engine/audio/module.h"
+
+namespace engine {
+void InstallAudio(Engine&, const EngineSetup&) {}
+}  // namespace engine

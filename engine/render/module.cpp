@@ -1,0 +1,5 @@
+#include "engine/render/module.h"
+
+namespace engine {
+void InstallRender(Engine&, const EngineSetup&) {}
+}  // namespace engine
