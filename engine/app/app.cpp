@@ -1,0 +1,181 @@
+#include "engine/app/app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include <SDL.h>
+
+#include "engine/anim/module.h"
+#include "engine/app/window.h"
+#include "engine/audio/module.h"
+#include "engine/content/scene_manager.h"
+#include "engine/content/template.h"
+#include "engine/content/validator.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/host/module.h"
+#include "engine/physics/module.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/module.h"
+#include "engine/tween/module.h"
+#include "engine/ui/module.h"
+
+#ifndef LOCKUP_CONTENT_DIR
+#define LOCKUP_CONTENT_DIR "content"
+#endif
+#ifndef LOCKUP_GENERATED_DIR
+#define LOCKUP_GENERATED_DIR "content-generated"
+#endif
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> DefaultContentRoots() { return {LOCKUP_CONTENT_DIR, LOCKUP_GENERATED_DIR}; }
+
+std::vector<fs::path> ContentRootsFor(const fs::path& contentDir) {
+  if (contentDir.empty()) return DefaultContentRoots();
+  // The generated art is built, not authored: it stays available beside any content folder.
+  return {contentDir, LOCKUP_GENERATED_DIR};
+}
+
+std::unique_ptr<Engine> CreateEngine(const EngineSetup& setup, const GameDefinition& game) {
+  auto engine = std::make_unique<Engine>(setup.seed);
+  Screen& screen = engine->Get<Screen>();
+  screen.width = setup.screenWidth;
+  screen.height = setup.screenHeight;
+  InstallContent(*engine, setup.contentRoots);
+
+  std::unique_ptr<Prefs> prefs;
+  if (!setup.dataDir.empty()) prefs = Prefs::Open(setup.dataDir / "prefs.db");
+  if (!prefs) {
+    if (!setup.dataDir.empty()) log::Error("Progress will not be saved this session: no usable store in ", setup.dataDir.string());
+    prefs = Prefs::OpenInMemory();
+  }
+  engine->Adopt(std::move(prefs));
+
+  InstallTween(*engine, setup);
+  InstallPhysics(*engine, setup);
+  InstallAnimation(*engine, setup);
+  InstallRender(*engine, setup);
+  InstallUI(*engine, setup);
+  InstallAudio(*engine, setup);
+  InstallHost(*engine, setup);
+  if (game.install) game.install(*engine, setup);
+  return engine;
+}
+
+namespace {
+
+int Validate(const GameDefinition& game, const EngineSetup& setup) {
+  auto engine = CreateEngine(setup, game);
+  // Loads report their own problems too; the report below is the one list to read.
+  log::SetStderrEnabled(false);
+  auto report = engine->Get<Validator>().Run(*engine);
+  log::SetStderrEnabled(true);
+  for (auto& e : report.errors) std::fprintf(stderr, "error: %s\n", e.c_str());
+  std::fprintf(stderr, "%d content files checked, %zu errors\n", report.filesChecked, report.errors.size());
+  return report.ok() ? 0 : 1;
+}
+
+bool Done(const AppOptions& o, Engine& e) {
+  if (e.quitRequested()) return true;
+  if (o.frames && long(e.clock().frameCount()) >= *o.frames) return true;
+  if (o.seconds && e.clock().time() + 1e-9 >= *o.seconds) return true;
+  return false;
+}
+
+bool Boot(Engine& engine, const GameDefinition& game, const AppOptions& o) {
+  std::string scene = o.scene.empty() ? game.mainScene : o.scene;
+  if (!engine.Get<SceneManager>().LoadSceneNow(scene)) {
+    log::Error("Could not start scene '", scene, "'");
+    return false;
+  }
+  if (game.afterStart) game.afterStart(engine, o);
+  return true;
+}
+
+int RunHeadless(const GameDefinition& game, const EngineSetup& setup, const AppOptions& o) {
+  auto engine = CreateEngine(setup, game);
+  if (!Boot(*engine, game, o)) return 1;
+  AppOptions bounded = o;
+  if (!o.frames && !o.seconds && !game.afterStart) bounded.frames = 600;  // never spin forever by accident
+  while (!Done(bounded, *engine)) engine->Frame(kSimulatedFrame);
+  engine->Shutdown();
+  return 0;
+}
+
+int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o) {
+  if (SDL_Init(0) != 0) {
+    log::Error("SDL: ", SDL_GetError());
+    return 1;
+  }
+  auto window = Window::Open(game.title, o.width, o.height);
+  if (!window) {
+    SDL_Quit();
+    return 1;
+  }
+  setup.screenWidth = window->pixelWidth();
+  setup.screenHeight = window->pixelHeight();
+  int code = 0;
+  {
+    auto engine = CreateEngine(setup, game);
+    if (!Boot(*engine, game, o)) {
+      code = 1;
+    } else {
+      const bool shooting = !o.screenshot.empty();
+      using clock = std::chrono::steady_clock;
+      auto last = clock::now();
+      while (window->Pump(*engine) && !Done(o, *engine)) {
+        auto now = clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // Screenshots step simulated time so the same --at gives the same picture.
+        engine->Frame(shooting ? kSimulatedFrame : dt);
+        if (shooting && engine->clock().time() + 1e-9 >= o.screenshotAt) {
+          std::vector<uint8_t> rgba;
+          int w = 0, h = 0;
+          if (!window->ReadPixels(rgba, w, h) || !WritePng(o.screenshot.string(), rgba, w, h)) code = 1;
+          else log::Info("Screenshot ", o.screenshot.string(), " (", w, "x", h, ")");
+          break;
+        }
+        window->Swap();
+      }
+    }
+    engine->Shutdown();
+  }
+  window.reset();
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace
+
+int RunApp(const GameDefinition& game, int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "game";
+  ParsedOptions parsed = ParseCommandLine(args, game.options);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.error.c_str());
+    return 2;
+  }
+  const AppOptions& o = parsed.options;
+  if (o.help) {
+    std::cout << UsageText(program, game.options);
+    return 0;
+  }
+  EngineSetup setup;
+  setup.contentRoots = ContentRootsFor(o.contentDir);
+  setup.dataDir = o.dataDir.empty() ? DefaultDataDir(game.dataFolderName) : o.dataDir;
+  setup.seed = o.seed;
+  setup.headless = o.headless || o.validate;
+  setup.screenWidth = o.width;
+  setup.screenHeight = o.height;
+  setup.host = !o.host.empty() ? o.host : setup.headless ? "none" : "desktop";
+  if (o.validate) return Validate(game, setup);
+  if (setup.headless) return RunHeadless(game, setup, o);
+  return RunWindow(game, setup, o);
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The command line of the game executable.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<double> seconds;  // stop after this much game time
+  std::optional<long> frames;     // or after this many frames
+  uint64_t seed = 1;
+  std::filesystem::path dataDir;
+  std::filesystem::path contentDir;
+  bool validate = false;
+  std::filesystem::path screenshot;
+  double screenshotAt = 0;
+  int width = 720;
+  int height = 1280;
+  std::string host;  // empty: "desktop" in a window, "none" headless
+  std::string scene;  // empty: the game's main scene
+  bool help = false;
+  // Options the engine does not know, left for the game (e.g. --autoplay N).
+  std::vector<std::string> extra;
+};
+
+struct ParsedOptions {
+  AppOptions options;
+  std::string error;  // non-empty when the command line is wrong
+};
+
+// Game-specific options a game accepts, for validation and the help text.
+struct ExtraOption {
+  std::string name;       // "--autoplay"
+  std::string argument;   // "N", or empty for a switch
+  std::string help;
+};
+
+ParsedOptions ParseCommandLine(const std::vector<std::string>& args, const std::vector<ExtraOption>& extra = {});
+std::string UsageText(const std::string& program, const std::vector<ExtraOption>& extra = {});
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/options.h"
+
+using namespace engine;
+
+TEST(Options, ParsesEveryOption) {
+  auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/d",
+                             "--content", "c", "--screenshot", "s.png", "--at", "1.5", "--size", "1080x2340",
+                             "--host", "test", "--scene", "Demo", "--autoplay", "20"},
+                            {{"--autoplay", "N", "plays N levels"}});
+  ASSERT_EQ(p.error, "");
+  const AppOptions& o = p.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 600);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.contentDir, "c");
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_DOUBLE_EQ(o.screenshotAt, 1.5);
+  EXPECT_EQ(o.width, 1080);
+  EXPECT_EQ(o.height, 2340);
+  EXPECT_EQ(o.host, "test");
+  EXPECT_EQ(o.scene, "Demo");
+  EXPECT_EQ(o.extra, (std::vector<std::string>{"--autoplay", "20"}));
+}
+
+TEST(Options, RejectsBadCommandLines) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--frames"}, "--frames needs a whole number"},
+      {{"--frames", "ten"}, "--frames needs a whole number"},
+      {{"--seconds", "-1"}, "--seconds needs a number"},
+      {{"--seconds", "1", "--frames", "2"}, "not both"},
+      {{"--size", "720"}, "--size needs WIDTHxHEIGHT"},
+      {{"--host", "phone"}, "--host is none, desktop or test"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+  };
+  for (auto& c : cases) {
+    auto p = ParseCommandLine(c.args);
+    EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+  }
+}
+
+TEST(Options, UsageListsGameOptions) {
+  std::string usage = UsageText("lockup", {{"--autoplay", "N", "plays N levels"}});
+  EXPECT_NE(usage.find("--headless"), std::string::npos);
+  EXPECT_NE(usage.find("--autoplay N"), std::string::npos);
+  EXPECT_NE(usage.find("plays N levels"), std::string::npos);
+}

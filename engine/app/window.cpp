@@ -1,0 +1,150 @@
+#include "engine/app/window.h"
+
+#include <memory>
+
+#include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL_opengl.h>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::Error("No window: ", SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+  // Fit a tall window on a short desktop, keeping its shape.
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0 && height > mode.h * 9 / 10) {
+    float fit = float(mode.h) * 0.9f / float(height);
+    width = int(float(width) * fit);
+    height = int(float(height) * fit);
+  }
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    log::Error("No window: ", SDL_GetError());
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    log::Error("No OpenGL 3.3 context: ", SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(1);
+  log::Info("OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::pixelWidth() const {
+  int w, h;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::pixelHeight() const {
+  int w, h;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+bool Window::Pump(Engine& engine) {
+  Input& input = engine.Get<Input>();
+  Screen& screen = engine.Get<Screen>();
+  int ww, wh;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  screen.width = pixelWidth();
+  screen.height = pixelHeight();
+  // Window points to drawable pixels, origin at the bottom left.
+  auto toScreen = [&](int x, int y) {
+    float sx = ww > 0 ? float(screen.width) / float(ww) : 1.0f;
+    float sy = wh > 0 ? float(screen.height) / float(wh) : 1.0f;
+    return Vec2(float(x) * sx, float(screen.height) - float(y) * sy);
+  };
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          mouseDown_ = true;
+          input.Push({PointerPhase::Down, 0, toScreen(e.button.x, e.button.y)});
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+          mouseDown_ = false;
+          input.Push({PointerPhase::Up, 0, toScreen(e.button.x, e.button.y)});
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (mouseDown_) input.Push({PointerPhase::Move, 0, toScreen(e.motion.x, e.motion.y)});
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input.PushKey(Key::Back);
+        break;
+      default: break;
+    }
+  }
+  return open;
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+bool Window::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  width = pixelWidth();
+  height = pixelHeight();
+  rgba.assign(size_t(width) * size_t(height) * 4, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL rows start at the bottom; PNG rows at the top.
+  size_t row = size_t(width) * 4;
+  std::vector<uint8_t> line(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + size_t(y) * row;
+    uint8_t* b = rgba.data() + size_t(height - 1 - y) * row;
+    std::copy(a, a + row, line.data());
+    std::copy(b, b + row, a);
+    std::copy(line.data(), line.data() + row, b);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool WritePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height) {
+  if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    log::Error("Could not write the screenshot ", file);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// The desktop window: an SDL window with an OpenGL 3.3 core context, portrait and resizable.
+// It turns SDL events into the engine's input (the mouse is finger 0, Escape is the back key).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace engine {
+
+class Engine;
+
+class Window {
+ public:
+  ~Window();
+  // Null when no window can be made (no display); the reason is logged.
+  static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+
+  // Feeds pending events to the engine. False once the window was closed.
+  bool Pump(Engine& engine);
+  void Swap();
+  // Drawable size in pixels (differs from the window size on high-DPI screens).
+  int pixelWidth() const;
+  int pixelHeight() const;
+  // The last drawn frame as RGBA rows, top row first.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool mouseDown_ = false;
+};
+
+// Writes RGBA rows (top first) as a PNG; false with a logged reason on failure.
+bool WritePng(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height);
+
+}  // namespace engine
