@@ -35,9 +35,10 @@ namespace fs = std::filesystem;
 std::vector<fs::path> DefaultContentRoots() { return {LOCKUP_CONTENT_DIR, LOCKUP_GENERATED_DIR}; }
 
 std::vector<fs::path> ContentRootsFor(const fs::path& contentDir) {
-  if (contentDir.empty()) return DefaultContentRoots();
-  // The generated art is built, not authored: it stays available beside any content folder.
-  return {contentDir, LOCKUP_GENERATED_DIR};
+  auto roots = DefaultContentRoots();
+  // An extra folder is searched first, so it can add scenes or replace single files.
+  if (!contentDir.empty()) roots.insert(roots.begin(), contentDir);
+  return roots;
 }
 
 std::unique_ptr<Engine> CreateEngine(const EngineSetup& setup, const GameDefinition& game) {

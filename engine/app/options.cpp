@@ -102,7 +102,7 @@ std::string UsageText(const std::string& program, const std::vector<ExtraOption>
       << "  --frames N            stop after N frames\n"
       << "  --seed N              seed of the random source (runs repeat for a seed)\n"
       << "  --data-dir DIR        keep the save data in DIR instead of the player's data folder\n"
-      << "  --content DIR         read the game's content from DIR\n"
+      << "  --content DIR         look in DIR first for content (extra scenes, replaced files)\n"
       << "  --validate            check every content file and exit (non-zero on errors)\n"
       << "  --screenshot FILE     write a PNG of the window and exit ...\n"
       << "  --at SECONDS          ... after this much game time (default 0)\n"
