@@ -33,6 +33,13 @@ struct Color {
 
 Color Lerp(const Color& a, const Color& b, float t);
 
+// A half-line from origin along direction (kept normalised by whoever makes it).
+struct Ray {
+  Vec3 origin{0, 0, 0};
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace math {
 
 constexpr float kPi = 3.14159265358979323846f;
