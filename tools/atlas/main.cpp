@@ -1,0 +1,44 @@
+// lockup_atlas: draws the UI sprites described in a recipe file into one atlas.
+//
+//   lockup_atlas --recipes content/Atlas/sprites.json --out <dir>   writes <dir>/Atlas.png and <dir>/Atlas.json
+//   lockup_atlas --recipes content/Atlas/sprites.json --check       checks and draws, writes nothing
+//
+// Atlas.json (straight alpha, pixel rects with the origin at the PNG's top-left):
+//   {"image": "Atlas.png", "width": W, "height": H, "alpha": "straight", "origin": "top-left",
+//    "sprites": {"<name>": {"rect": [x, y, w, h], "size": [w, h], "slice": [left, bottom, right, top]}, ...}}
+// A slice of all zeros means the sprite is not meant to be stretched.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "tools/atlas/atlas.h"
+
+int main(int argc, char** argv) {
+  std::string recipes, out;
+  bool check = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--recipes") && i + 1 < argc) recipes = argv[++i];
+    else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+    else if (!std::strcmp(argv[i], "--check")) check = true;
+    else {
+      std::fprintf(stderr, "usage: lockup_atlas --recipes <sprites.json> (--out <dir> | --check)\n");
+      return 2;
+    }
+  }
+  if (recipes.empty() || (out.empty() && !check)) {
+    std::fprintf(stderr, "usage: lockup_atlas --recipes <sprites.json> (--out <dir> | --check)\n");
+    return 2;
+  }
+  try {
+    const atlas::AtlasRecipe recipe = atlas::loadRecipes(recipes);
+    const atlas::Atlas result = atlas::buildAtlas(recipe);
+    if (!check) atlas::writeAtlas(result, out, "Atlas");
+    std::printf("lockup_atlas: %zu sprites in a %dx%d atlas%s\n", result.entries.size(), result.image.width,
+                result.image.height, check ? " (check only)" : "");
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lockup_atlas: error: %s\n", e.what());
+    return 1;
+  }
+}
