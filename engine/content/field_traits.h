@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/asset.h"
 #include "engine/content/load_context.h"
 #include "engine/core/curve.h"
 #include "engine/core/math.h"
@@ -28,16 +29,6 @@ std::string_view ToString(FieldKind kind);
 template <typename T, typename = void>
 struct FieldTraits;
 
-// A resource held by a component field: the path it was loaded from and the loaded resource.
-template <typename T>
-struct Asset {
-  std::string path;
-  std::shared_ptr<T> ptr;
-  T* get() const { return ptr.get(); }
-  T* operator->() const { return ptr.get(); }
-  T& operator*() const { return *ptr; }
-  explicit operator bool() const { return ptr != nullptr; }
-};
 
 // Names for an enum's values 0..n-1, read and written as text in content:
 //   template <> struct engine::EnumNames<WeaponType> { static constexpr std::array<std::string_view, 2> kNames{"Cup", "Shoe"}; };

@@ -1,0 +1,98 @@
+#pragma once
+// The render module's subsystems: render settings (ambient light, fog, sky), quality settings
+// (shadows), and the RenderSystem that draws every enabled camera by depth in Phase::Render,
+// then the screen overlay renderables. It owns the GPU device: OpenGL when the app has made a
+// context (windowed runs), a null device otherwise (headless: no GL calls, same logic).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/renderable.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Camera;
+class GpuDevice;
+class Material;
+class Resources;
+
+struct RenderSettings : Subsystem {
+  Color ambientLight{0.46f, 0.50f, 0.58f, 1};  // added to every lit surface
+  bool fog = false;
+  Color fogColor{0.75f, 0.84f, 0.93f, 1};
+  float fogStartDistance = 30;
+  float fogEndDistance = 120;
+  // The Skybox clear: a vertical gradient.
+  Color skyTopColor{0.36f, 0.62f, 0.92f, 1};
+  Color skyHorizonColor{0.80f, 0.90f, 0.98f, 1};
+  Color skyBottomColor{0.55f, 0.62f, 0.70f, 1};
+};
+
+struct QualitySettings : Subsystem {
+  bool shadows = true;          // the main directional light's shadow map
+  float shadowDistance = 25;    // shadows are drawn this far from the camera
+  int shadowResolution = 1024;  // shadow map size in pixels
+};
+
+struct RenderStats {
+  int cameras = 0;
+  int drawCalls = 0;
+  int triangles = 0;
+  int culled = 0;       // renderables skipped by bounds
+  int shadowCasters = 0;
+};
+
+class RenderSystem : public Subsystem {
+ public:
+  // headless: the null device. Otherwise an OpenGL device on the current context.
+  RenderSystem(Engine& engine, bool headless);
+  ~RenderSystem() override;
+  void Shutdown() override;
+
+  GpuDevice& device() { return *device_; }
+  bool headless() const { return headless_; }
+  RenderTexturePool& temporaries() { return pool_; }
+
+  // One frame: every enabled camera by depth, then the screen overlay renderables.
+  void RenderFrame();
+  // One camera now (Camera::Render); with a replacement shader and tag (RenderWithShader).
+  void RenderCamera(Camera& camera, const Shader* replacement = nullptr, const std::string& tag = {});
+
+  // Built-in resources by content path (BuiltinShader::…); null when missing (logged once).
+  std::shared_ptr<Shader> GetShader(std::string_view path);
+  // A plain material on a built-in shader, shared.
+  std::shared_ptr<Material> DefaultMaterial(std::string_view shaderPath);
+  // 1x1 textures: "white", "black", "grey", "normal".
+  std::shared_ptr<Texture> BuiltinTexture(std::string_view name);
+
+  // Last frame's counters.
+  const RenderStats& stats() const { return stats_; }
+  // The sorted draws of the last camera render (tests and tools).
+  const std::vector<DrawCommand>& lastDraws() const { return lastDraws_; }
+  // The camera whose image effects are running (for Graphics::Blit to a null destination).
+  Camera* effectCamera() const { return effectCamera_; }
+
+ private:
+  void CollectAndDraw(Camera* camera, const Shader* replacement, const std::string& tag);
+  void DrawShadowMap(Camera& camera);
+
+  Engine* engine_;
+  bool headless_;
+  std::unique_ptr<GpuDevice> device_;
+  RenderTexturePool pool_;
+  RenderContext context_;
+  RenderStats stats_, frameStats_;
+  std::vector<DrawCommand> lastDraws_;
+  Camera* effectCamera_ = nullptr;
+  std::vector<std::pair<std::string, std::shared_ptr<Shader>>> shaders_;
+  std::vector<std::pair<std::string, std::shared_ptr<Material>>> defaults_;
+  std::vector<std::pair<std::string, std::shared_ptr<Texture>>> builtinTextures_;
+  std::vector<std::string> missing_;
+};
+
+}  // namespace engine
