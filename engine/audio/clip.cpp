@@ -1,0 +1,159 @@
+#include "engine/audio/clip.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/content/resources.h"
+
+namespace engine {
+
+namespace {
+
+uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+}  // namespace
+
+bool ParseWav(std::string_view bytes, AudioClip& out, std::string& error) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0) {
+    error = "not a RIFF file";
+    return false;
+  }
+  if (std::memcmp(data + 8, "WAVE", 4) != 0) {
+    error = "a RIFF file but not WAVE";
+    return false;
+  }
+
+  bool haveFormat = false;
+  uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
+  uint32_t rate = 0;
+  const unsigned char* pcm = nullptr;
+  size_t pcmBytes = 0;
+
+  size_t at = 12;
+  while (at + 8 <= size) {
+    const unsigned char* chunk = data + at;
+    uint32_t length = U32(chunk + 4);
+    size_t body = at + 8;
+    size_t available = size - body;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (length < 16 || available < 16) {
+        error = "fmt chunk is too short";
+        return false;
+      }
+      format = U16(data + body);
+      channels = U16(data + body + 2);
+      rate = U32(data + body + 4);
+      blockAlign = U16(data + body + 12);
+      bits = U16(data + body + 14);
+      if (format == kFormatExtensible) {
+        if (length < 40 || available < 40) {
+          error = "extensible fmt chunk is too short";
+          return false;
+        }
+        format = U16(data + body + 24);  // first two bytes of the sub-format GUID
+      }
+      haveFormat = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (length > available) {
+        error = "data chunk holds " + std::to_string(length) + " bytes but only " + std::to_string(available) +
+                " follow (the file is cut short)";
+        return false;
+      }
+      pcm = data + body;
+      pcmBytes = length;
+      break;
+    }
+    if (length > available) {
+      error = "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' runs past the end of the file";
+      return false;
+    }
+    at = body + length + (length & 1);  // chunks are padded to even sizes
+  }
+
+  if (!haveFormat) {
+    error = pcm ? "data chunk before any fmt chunk" : "no fmt chunk";
+    return false;
+  }
+  if (!pcm) {
+    error = "no data chunk";
+    return false;
+  }
+  if (format != kFormatPcm && format != kFormatFloat) {
+    error = "unsupported sample format " + std::to_string(format) + " (PCM or float only)";
+    return false;
+  }
+  if (channels != 1 && channels != 2) {
+    error = std::to_string(channels) + " channels (mono or stereo only)";
+    return false;
+  }
+  if (rate < 1000 || rate > 384000) {
+    error = "sample rate " + std::to_string(rate) + " Hz is out of range";
+    return false;
+  }
+  const bool floats = format == kFormatFloat;
+  if (floats ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
+    error = std::to_string(bits) + "-bit " + (floats ? "float" : "PCM") + " samples are not supported";
+    return false;
+  }
+  const size_t frameBytes = size_t(bits / 8) * channels;
+  if (blockAlign != frameBytes) {
+    error = "block size " + std::to_string(blockAlign) + " does not match " + std::to_string(channels) + " x " +
+            std::to_string(bits) + "-bit samples";
+    return false;
+  }
+  if (pcmBytes % frameBytes != 0) {
+    error = "data chunk ends inside a sample frame (the file is cut short)";
+    return false;
+  }
+
+  const size_t count = pcmBytes / (bits / 8);
+  out.sampleRate = int(rate);
+  out.channels = channels;
+  out.samples.resize(count);
+  float* dst = out.samples.data();
+  switch (floats ? 0 : bits) {
+    case 8:  // unsigned, centred on 128
+      for (size_t i = 0; i < count; ++i) dst[i] = (float(pcm[i]) - 128.0f) / 128.0f;
+      break;
+    case 16:
+      for (size_t i = 0; i < count; ++i) dst[i] = float(int16_t(U16(pcm + 2 * i))) / 32768.0f;
+      break;
+    case 24:
+      for (size_t i = 0; i < count; ++i) {
+        const unsigned char* p = pcm + 3 * i;
+        int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+        dst[i] = float(v) / 8388608.0f;
+      }
+      break;
+    case 32:
+      for (size_t i = 0; i < count; ++i) dst[i] = float(double(int32_t(U32(pcm + 4 * i))) / 2147483648.0);
+      break;
+    default:  // 32-bit float
+      for (size_t i = 0; i < count; ++i) {
+        uint32_t u = U32(pcm + 4 * i);
+        float f;
+        std::memcpy(&f, &u, 4);
+        dst[i] = f != f ? 0.0f : f < -1.0f ? -1.0f : f > 1.0f ? 1.0f : f;
+      }
+      break;
+  }
+  return true;
+}
+
+std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {
+  std::string bytes;
+  if (!ReadFile(file, bytes, error)) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  if (!ParseWav(bytes, *clip, error)) return nullptr;
+  clip->name = file.stem().string();
+  return clip;
+}
+
+}  // namespace engine

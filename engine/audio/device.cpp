@@ -1,0 +1,62 @@
+#include "engine/audio/device.h"
+
+#include <SDL.h>
+
+#include "engine/audio/mixer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kBufferFrames = 1024;  // about 23 ms at 44.1 kHz
+
+class SdlAudioDevice : public AudioDevice {
+ public:
+  SdlAudioDevice(SDL_AudioDeviceID id, std::string name) : id_(id), name_(std::move(name)) {}
+  ~SdlAudioDevice() override { Close(); }
+  std::string name() const override { return name_; }
+  void Close() override {
+    if (!id_) return;
+    SDL_CloseAudioDevice(id_);  // waits for a running callback to return
+    id_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+ private:
+  SDL_AudioDeviceID id_;
+  std::string name_;
+};
+
+void Callback(void* userdata, Uint8* stream, int bytes) {
+  static_cast<Mixer*>(userdata)->Mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = kBufferFrames;
+  want.callback = Callback;
+  want.userdata = &mixer;
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (id == 0) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  mixer.SetSampleRate(have.freq);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  auto device = std::make_unique<SdlAudioDevice>(
+      id, std::string(driver ? driver : "sdl") + " " + std::to_string(have.freq) + " Hz");
+  SDL_PauseAudioDevice(id, 0);
+  return device;
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// Output devices for the mixer. The SDL device pulls mixed buffers on SDL's audio thread
+// (SDL_OpenAudioDevice with a callback). Without a device the audio system advances the mixer
+// itself with the real clock, so play positions behave the same.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Mixer;
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  virtual std::string name() const = 0;
+  // Stops pulling; the mixer is not touched afterwards.
+  virtual void Close() = 0;
+};
+
+// Opens the default output (float stereo, 44.1 kHz asked for, the device's rate accepted) and
+// starts it; the mixer's rate is set to what the device gives. Null with the reason on failure.
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error);
+
+}  // namespace engine
