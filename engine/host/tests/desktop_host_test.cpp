@@ -1,0 +1,303 @@
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/host/analytics_log.h"
+#include "host_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+// Sets an environment variable for one scope.
+struct ScopedEnv {
+  ScopedEnv(const char* name, const char* value) : name_(name) { ::setenv(name, value, 1); }
+  ~ScopedEnv() { ::unsetenv(name_); }
+  const char* name_;
+};
+
+TEST(DesktopHost, AnswersConfiguredValuesAndTheScreenSize) {
+  HostEngine h("desktop");
+  Host& host = h.host();
+  EXPECT_EQ(host.kind(), "desktop");
+  EXPECT_EQ(host.Call("model"), HostValue("Bench"));
+  EXPECT_EQ(host.Call("memory"), HostValue(512));
+  EXPECT_EQ(host.Call("ratio"), HostValue(1.5f));
+  EXPECT_EQ(host.Call("online"), HostValue(true));
+  h.engine.Get<Screen>().width = 1080;
+  EXPECT_EQ(host.Call("width"), HostValue(1080));
+  LogCapture log;
+  EXPECT_TRUE(host.Call("unheardOf").isNone());
+  host.Call("unheardOf");
+  EXPECT_TRUE(log.lines.empty());  // told once, at info level
+}
+
+TEST(DesktopHost, AdReadinessFollowsTheSwitches) {
+  struct Case {
+    const char* what;
+    std::string hostJson;
+    const char* env;  // LOCKUP_HOST_REWARD
+    bool reward, interstitial;
+  } cases[] = {
+      {"defaults", "", nullptr, true, true},
+      {"save folder", R"({"switches": {"reward": false}})", nullptr, false, true},
+      {"environment", "", "off", false, true},
+      {"environment over save folder", R"({"switches": {"reward": false}})", "on", true, true},
+      {"save folder, other switch", R"({"switches": {"interstitial": false}})", nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<ScopedEnv> env;
+    if (c.env) env = std::make_unique<ScopedEnv>("LOCKUP_HOST_REWARD", c.env);
+    HostEngine h("desktop", HostOptions().Json(c.hostJson));
+    EXPECT_EQ(h.host().Call("isRewardReady"), HostValue(c.reward)) << c.what;
+    EXPECT_EQ(h.host().Call("isInterstitialReady"), HostValue(c.interstitial)) << c.what;
+  }
+  HostEngine h("desktop");
+  FindDesktopHost(h.engine)->SetSwitch("reward", false);
+  EXPECT_EQ(h.host().Call("isRewardReady"), HostValue(false));
+}
+
+TEST(DesktopHost, BadSwitchSettingsAreReportedAndIgnored) {
+  LogCapture log;
+  ScopedEnv env("LOCKUP_HOST_REWARD", "maybe");
+  HostEngine h("desktop", HostOptions().Json(R"({"switches": {"interstitial": false}, "ads": [1]})"));
+  EXPECT_TRUE(log.Contains("LOCKUP_HOST_REWARD=maybe ignored: expected on or off"));
+  EXPECT_TRUE(log.Contains("host.json: ads: expected an object"));
+  EXPECT_EQ(h.host().Call("isRewardReady"), HostValue(true));
+  EXPECT_EQ(h.host().Call("isInterstitialReady"), HostValue(false));  // the rest of the file still counts
+}
+
+TEST(DesktopHost, UnreadableSaveFolderConfigurationIsSkippedWholly) {
+  LogCapture log;
+  HostEngine h("desktop", HostOptions().Json(R"({"switches": {"reward": fals)"));
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_TRUE(log.Contains("host.json ignored: ")) << log.lines[0];
+  EXPECT_EQ(h.host().Call("isRewardReady"), HostValue(true));
+}
+
+TEST(DesktopHost, AdCountsDownInRealTimeThenSendsTheWatchedCallback) {
+  HostEngine h("desktop");
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  h.Step();
+  h.engine.clock().SetTimeScale(0);  // a paused game still sees its advertisement end
+  host.Call("showReward");
+  const uint64_t shown = h.frame();
+  EXPECT_EQ(host.adShowing(), "showReward");
+  EXPECT_EQ(host.adSecondsLeft(), 2);
+  h.Step(60);
+  EXPECT_EQ(host.adSecondsLeft(), 1);
+  h.Step(59);
+  EXPECT_TRUE(h.heard.empty());
+  EXPECT_EQ(host.adShowing(), "showReward");
+  h.Step();  // 2 s after the call
+  EXPECT_EQ(h.heard, std::vector<std::string>{h.At("AdWatched:video", shown + 120)});
+  EXPECT_EQ(host.adShowing(), "");
+  h.Step(200);
+  EXPECT_EQ(h.heard.size(), 1u);
+}
+
+TEST(DesktopHost, SkipSendsTheSkippedCallbackNextFrame) {
+  HostEngine h("desktop");
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  host.Call("showReward");
+  h.Step(30);
+  EXPECT_TRUE(host.SkipAd());
+  EXPECT_EQ(host.adShowing(), "");
+  const uint64_t skipped = h.frame();
+  h.Step(200);
+  EXPECT_EQ(h.heard, std::vector<std::string>{h.At("AdSkipped:video", skipped + 1)});
+  EXPECT_FALSE(host.SkipAd());  // nothing on screen
+}
+
+TEST(DesktopHost, UnskippableAdRunsItsCourse) {
+  HostEngine h("desktop");
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  host.Call("showInterstitial");
+  EXPECT_FALSE(host.SkipAd());
+  h.Step(60);
+  EXPECT_EQ(h.heard, std::vector<std::string>{h.At("AdWatched:page", 60)});
+}
+
+TEST(DesktopHost, SwitchedOffOrOverlappingAdsAreNotShown) {
+  HostEngine h("desktop", HostOptions().Json(R"({"switches": {"interstitial": false}})"));
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  LogCapture log;
+  host.Call("showInterstitial");
+  EXPECT_EQ(host.adShowing(), "");
+  EXPECT_TRUE(log.Contains("switched off"));
+  host.Call("showReward");
+  host.Call("showReward");
+  EXPECT_TRUE(log.Contains("showReward while showReward is still on screen"));
+  h.Step(150);
+  EXPECT_EQ(h.heard, std::vector<std::string>{h.At("AdWatched:video", 120)});  // one callback
+}
+
+TEST(DesktopHost, AdLengthFromTheEnvironment) {
+  ScopedEnv env("LOCKUP_HOST_AD_SECONDS", "0.5");
+  HostEngine h("desktop");
+  h.host().Call("showReward");
+  h.Step(30);
+  EXPECT_EQ(h.heard, std::vector<std::string>{h.At("AdWatched:video", 30)});
+}
+
+TEST(DesktopHost, AnalyticsGoToJsonLinesAppendedAcrossRuns) {
+  TempDir data;
+  for (int run = 0; run < 2; ++run) {
+    HostEngine h("desktop", HostOptions().Data(data.path()));
+    h.Step(run + 1);
+    h.host().Call("logEventMap", "Ads", "Video_Click", "Ads_Sum");
+    h.host().Call("logEvent", "quote \" and\nnewline");
+    h.host().Call("logEventMap", "Level", "level_try", 7, "extra");
+    h.host().Call("logEvent", std::string("bad \xff utf-8"));
+  }
+  std::vector<std::string> errors;
+  auto lines = ReadAnalytics(data.path(), &errors);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0]["call"], "logEventMap");
+  EXPECT_EQ(lines[0]["event"], "Ads");
+  EXPECT_EQ(lines[0]["parameter"], "Video_Click");
+  EXPECT_EQ(lines[0]["value"], "Ads_Sum");
+  EXPECT_EQ(lines[0]["frame"], 1);
+  EXPECT_TRUE(lines[0]["time"].is_string());
+  EXPECT_EQ(lines[1]["event"], "quote \" and\nnewline");
+  EXPECT_EQ(lines[2]["value"], 7);
+  EXPECT_EQ(lines[2]["args"], nlohmann::json::array({"extra"}));
+  EXPECT_EQ(lines[4]["frame"], 2);  // the second run's first line
+  EXPECT_EQ(lines[0]["session"], lines[3]["session"]);
+  EXPECT_NE(lines[0]["session"], lines[4]["session"]);
+}
+
+TEST(DesktopHost, AnalyticsFolderThatCannotBeWrittenIsReportedOnce) {
+  TempDir data;
+  data.Write("analytics.jsonl/blocker", "a folder where the file should be");
+  LogCapture log;
+  HostEngine h("desktop", HostOptions().Data(data.path()));
+  h.host().Call("logEvent", "a");
+  h.host().Call("logEvent", "b");
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(log.Contains("analytics.jsonl cannot be opened"));
+  EXPECT_EQ(FindDesktopHost(h.engine)->analytics().written(), 2u);
+}
+
+TEST(DesktopHost, NoticesAreLoggedAndToastedBriefly) {
+  HostEngine h("desktop");
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  std::vector<std::string> info;
+  int sink = log::AddSink([&](LogLevel, std::string_view m) { info.emplace_back(m); });
+  host.Call("buzz", 30, 10);
+  host.Call("quiet", "x");
+  log::RemoveSink(sink);
+  EXPECT_EQ(info, (std::vector<std::string>{"Host: Vibrate 30 ms, strength 10", "Host: quiet(\"x\")"}));
+  EXPECT_EQ(host.toastShowing(), "Vibrate 30 ms, strength 10");  // "quiet" shows no toast
+  h.Step(29);
+  EXPECT_NE(host.toastShowing(), "");
+  h.Step();
+  EXPECT_EQ(host.toastShowing(), "");  // 0.5 s
+  host.Call("toast", "Saved");
+  h.Step(119);
+  EXPECT_EQ(host.toastShowing(), "Saved");  // toastSeconds: 2
+  h.Step();
+  EXPECT_EQ(host.toastShowing(), "");
+}
+
+TEST(DesktopHost, OverlayShowsTheAdCountdownBannerAndToast) {
+  HostEngine h("desktop");
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  EXPECT_FALSE(host.overlayObject());  // built when first needed
+  host.Call("showBanner");
+  SceneObject* overlay = host.overlayObject();
+  ASSERT_TRUE(overlay);
+  EXPECT_TRUE(overlay->survivesSceneLoad());
+  auto part = [&](const char* path) { return overlay->FindChild(path); };
+  auto text = [&](const char* path) { return part(path)->GetComponent<Label>()->text; };
+  EXPECT_TRUE(part("Banner")->activeSelf());
+  EXPECT_EQ(text("Banner"), "Ad band");
+  EXPECT_FALSE(part("Ad")->activeSelf());
+
+  host.Call("showReward");
+  EXPECT_TRUE(part("Ad")->activeSelf());
+  EXPECT_TRUE(part("Ad/Skip")->activeSelf());
+  EXPECT_EQ(text("Ad/Title"), "Video");
+  EXPECT_EQ(text("Ad/Countdown"), "2");
+  h.Step(61);
+  EXPECT_EQ(text("Ad/Countdown"), "1");
+  // The skip button's handler, as the button would call it.
+  EXPECT_TRUE(h.engine.Get<TypeRegistry>().Invoke(*overlay->GetComponent<HostOverlay>(), "Skip"));
+  EXPECT_FALSE(part("Ad")->activeSelf());
+  h.Step();
+  EXPECT_EQ(h.heard, std::vector<std::string>{h.At("AdSkipped:video", h.frame())});
+
+  host.Call("showInterstitial");
+  EXPECT_FALSE(part("Ad/Skip")->activeSelf());
+  host.Call("hideBanner");
+  EXPECT_FALSE(part("Banner")->activeSelf());
+  host.Call("toast", "Hello");
+  EXPECT_TRUE(part("Toast")->activeSelf());
+  EXPECT_EQ(text("Toast"), "Hello");
+  EXPECT_EQ(host.overlayObject(), overlay);  // one overlay for everything
+}
+
+TEST(DesktopHost, WorksWithoutConfigurationOrOverlay) {
+  LogCapture log;
+  HostEngine h("desktop", HostOptions().NoConfig());
+  EXPECT_TRUE(log.Contains("No host configuration (Engine/Host)"));
+  EXPECT_TRUE(h.host().Call("isRewardReady").isNone());
+  h.Step();
+}
+
+TEST(DesktopHost, MissingOverlayTemplateStillRunsTheAdTimers) {
+  HostEngine h("desktop", HostOptions().Json(R"({"overlay": "Engine/Nowhere"})"));
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  LogCapture log;
+  host.Call("showReward");
+  host.Call("showBanner");
+  EXPECT_EQ(log.lines.size(), 1u);  // reported once
+  EXPECT_TRUE(log.Contains("no overlay template 'Engine/Nowhere'"));
+  EXPECT_FALSE(host.overlayObject());
+  h.Step(120);
+  EXPECT_EQ(h.heard, std::vector<std::string>{h.At("AdWatched:video", 120)});
+}
+
+TEST(HostConfig, ProblemsAreNamedWithTheirPlace) {
+  struct Case {
+    const char* json;
+    const char* problem;
+  } cases[] = {
+      {R"({"values": {"a": [1]}})", "values.a: expected a bool, number, string or null"},
+      {R"({"values": {"a": "$screenDepth"}})", "values.a: unknown value $screenDepth"},
+      {R"({"switches": {"x": 1}})", "switches.x: expected true or false"},
+      {R"({"ads": {"show": {"seconds": 2, "skippable": false}}})", "ads.show: needs a \"watched\" callback"},
+      {R"({"ads": {"show": {"watched": "W"}}})", "ads.show: is skippable but has no \"skipped\" callback"},
+      {R"({"ads": {"show": {"watched": "W", "skipped": "S", "seconds": -1}}})", "ads.show.seconds: expected a number"},
+      {R"({"ads": {"show": {"watched": "W", "skipped": "S", "colour": 1}}})", "ads.show: unknown key \"colour\""},
+      {R"({"analytics": {"log": "event"}})", "analytics.log: expected a list of argument names"},
+      {R"({"notices": {"buzz": {"toast": "yes"}}})", "notices.buzz.toast: expected true or false"},
+      {R"({"extra": 1})", "host configuration: unknown key \"extra\""},
+  };
+  for (const Case& c : cases) {
+    HostConfig config;
+    std::vector<std::string> errors;
+    ParseHostConfig(nlohmann::json::parse(c.json), config, errors);
+    ASSERT_EQ(errors.size(), 1u) << c.json;
+    EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+  }
+}
+
+TEST(HostConfig, ShippedConfigurationIsValid) {
+  const char* content = std::getenv("LOCKUP_CONTENT");
+  if (!content) GTEST_SKIP() << "LOCKUP_CONTENT is not set";
+  Engine engine;
+  InstallContent(engine, {content});
+  InstallHost(engine, EngineSetup{});
+  auto asset = engine.Get<Resources>().Load<JsonAsset>("Engine/Host");
+  ASSERT_TRUE(asset && asset->data);
+  HostConfig config;
+  std::vector<std::string> errors;
+  ParseHostConfig(*asset->data, config, errors);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_TRUE(engine.Get<Resources>().Exists<Template>(config.overlay));
+  EXPECT_FALSE(config.ads.empty());
+  for (auto& [call, ad] : config.ads) EXPECT_TRUE(config.switches.count(ad.switchName)) << call;
+}
+
+}  // namespace
+}  // namespace engine::testing
