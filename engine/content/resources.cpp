@@ -107,12 +107,14 @@ std::vector<Resources::Entry> Resources::List() const {
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
       std::string rel = file.lexically_relative(root).generic_string();
-      // The longest matching extension decides the kind ("x.scene.json" is a scene, not data).
+      // The longest matching extension decides the kind ("x.scene.json" is a scene, not data);
+      // between kinds reading the same extension, the one registered first.
       const Kind* best = nullptr;
       size_t bestLen = 0;
       for (auto& [type, kind] : kinds_)
         for (auto& ext : kind.extensions)
-          if (ext.size() > bestLen && rel.size() > ext.size() && rel.ends_with(ext)) {
+          if (rel.size() > ext.size() && rel.ends_with(ext) &&
+              (ext.size() > bestLen || (best && ext.size() == bestLen && kind.order < best->order))) {
             best = &kind;
             bestLen = ext.size();
           }

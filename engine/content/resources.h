@@ -41,6 +41,7 @@ class Resources : public Subsystem {
   template <typename T>
   void RegisterLoader(std::vector<std::string> extensions, Loader<T> loader) {
     auto& kind = kinds_[std::type_index(typeid(T))];
+    if (kind.name.empty()) kind.order = kinds_.size();
     kind.name = std::string(T::kAssetName);
     kind.extensions = std::move(extensions);
     kind.load = [loader = std::move(loader)](const fs::path& f, Resources& r, std::string& err) {
@@ -88,6 +89,7 @@ class Resources : public Subsystem {
  private:
   struct Kind {
     std::string name;
+    size_t order = 0;  // registration order: of two kinds reading one extension, List() names the first
     std::vector<std::string> extensions;
     std::function<std::shared_ptr<void>(const fs::path&, Resources&, std::string&)> load;
   };
