@@ -1,0 +1,179 @@
+#include "engine/ui/sprite.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/resources.h"
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+const std::string kEmpty;
+
+bool ReadInts(const nlohmann::json& j, int* out, size_t n) {
+  if (!j.is_array() || j.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number_integer()) return false;
+    out[i] = j[i].get<int>();
+  }
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, const std::string& file, std::string& error) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "not valid JSON";
+    return nullptr;
+  }
+  if (!j.is_object() || !j.contains("image") || !j["image"].is_string() || !j.contains("sprites") ||
+      !j["sprites"].is_object()) {
+    error = "an atlas index needs \"image\" (a file name) and \"sprites\" (an object)";
+    return nullptr;
+  }
+  if (!j.value("width", nlohmann::json()).is_number_integer() || !j.value("height", nlohmann::json()).is_number_integer()) {
+    error = "an atlas index needs integer \"width\" and \"height\"";
+    return nullptr;
+  }
+  if (j.contains("origin") && j["origin"] != "top-left") {
+    error = "only \"origin\": \"top-left\" is supported";
+    return nullptr;
+  }
+  auto atlas = std::make_shared<SpriteAtlas>();
+  atlas->file_ = file;
+  atlas->width_ = j["width"].get<int>();
+  atlas->height_ = j["height"].get<int>();
+  if (atlas->width_ <= 0 || atlas->height_ <= 0) {
+    error = "the atlas size must be positive";
+    return nullptr;
+  }
+  std::string image = j["image"].get<std::string>();
+  if (image.empty() || image.find('/') != std::string::npos || image.find('\\') != std::string::npos) {
+    error = "\"image\" must be a file name beside the index, got \"" + image + "\"";
+    return nullptr;
+  }
+  atlas->imageFile_ = (std::filesystem::path(file).parent_path() / image).string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(atlas->imageFile_, ec)) {
+    error = "its image " + atlas->imageFile_ + " is missing";
+    return nullptr;
+  }
+  for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
+    Entry e;
+    e.name = it.key();
+    const auto& s = it.value();
+    int rect[4], slice[4] = {0, 0, 0, 0};
+    if (!s.is_object() || !s.contains("rect") || !ReadInts(s["rect"], rect, 4)) {
+      error = "sprite \"" + e.name + "\" needs \"rect\": [x, y, w, h] in whole pixels";
+      return nullptr;
+    }
+    if (s.contains("slice") && !ReadInts(s["slice"], slice, 4)) {
+      error = "sprite \"" + e.name + "\": \"slice\" must be [left, bottom, right, top] in whole pixels";
+      return nullptr;
+    }
+    e.x = rect[0];
+    e.y = rect[1];
+    e.width = rect[2];
+    e.height = rect[3];
+    if (e.x < 0 || e.y < 0 || e.width <= 0 || e.height <= 0 || e.x + e.width > atlas->width_ ||
+        e.y + e.height > atlas->height_) {
+      error = "sprite \"" + e.name + "\" lies outside the " + std::to_string(atlas->width_) + "x" +
+              std::to_string(atlas->height_) + " image";
+      return nullptr;
+    }
+    if (slice[0] < 0 || slice[1] < 0 || slice[2] < 0 || slice[3] < 0 || slice[0] + slice[2] > e.width ||
+        slice[1] + slice[3] > e.height) {
+      error = "sprite \"" + e.name + "\": its slice borders do not fit inside it";
+      return nullptr;
+    }
+    e.border = {float(slice[0]), float(slice[1]), float(slice[2]), float(slice[3])};
+    atlas->sprites_.push_back(std::move(e));
+  }
+  std::sort(atlas->sprites_.begin(), atlas->sprites_.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  return atlas;
+}
+
+int SpriteAtlas::IndexOf(std::string_view name) const {
+  auto it = std::lower_bound(sprites_.begin(), sprites_.end(), name,
+                             [](const Entry& e, std::string_view n) { return e.name < n; });
+  return it != sprites_.end() && it->name == name ? int(it - sprites_.begin()) : -1;
+}
+
+const std::shared_ptr<Texture>& SpriteAtlas::texture() const {
+  if (!texture_) {
+    std::string error;
+    texture_ = Texture::LoadImage(imageFile_, error);
+    if (!texture_) {
+      log::Error("Atlas ", file_, ": cannot read its image ", imageFile_, ": ", error);
+      texture_ = std::make_shared<Texture>(1, 1, Color(1, 0, 1, 1));
+    } else if (texture_->width() != width_ || texture_->height() != height_) {
+      log::Warn("Atlas ", file_, ": its image is ", texture_->width(), "x", texture_->height(), ", the index says ",
+                width_, "x", height_);
+    }
+  }
+  return texture_;
+}
+
+Sprite::Sprite(std::shared_ptr<SpriteAtlas> atlas, int index) : atlas_(std::move(atlas)), index_(index) {
+  if (*this) text_ = atlas_->sprites()[size_t(index_)].name;
+}
+
+void Sprite::SplitName(std::string_view text, std::string& atlasPath, std::string& spriteName) {
+  size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) {
+    atlasPath = SpriteAtlas::kDefaultPath;
+    spriteName = text;
+  } else {
+    atlasPath = text.substr(0, colon);
+    spriteName = text.substr(colon + 1);
+  }
+}
+
+Sprite Sprite::Find(Resources& resources, std::string_view text) {
+  std::string path, name;
+  SplitName(text, path, name);
+  auto atlas = resources.Load<SpriteAtlas>(path);
+  if (!atlas) {
+    log::Error("No sprite atlas \"", path, "\" for sprite \"", text, "\"");
+    return {};
+  }
+  int index = atlas->IndexOf(name);
+  if (index < 0) {
+    log::Error("Atlas \"", path, "\" has no sprite \"", name, "\"");
+    return {};
+  }
+  Sprite s(std::move(atlas), index);
+  s.text_ = std::string(text);
+  return s;
+}
+
+const std::string& Sprite::name() const { return *this ? atlas_->sprites()[size_t(index_)].name : kEmpty; }
+
+Vec2 Sprite::size() const {
+  if (!*this) return {0, 0};
+  const auto& e = atlas_->sprites()[size_t(index_)];
+  return {float(e.width), float(e.height)};
+}
+
+Vec4 Sprite::border() const { return *this ? atlas_->sprites()[size_t(index_)].border : Vec4(0); }
+
+bool Sprite::hasBorder() const {
+  Vec4 b = border();
+  return b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0;
+}
+
+Vec4 Sprite::uv() const {
+  if (!*this) return {0, 0, 1, 1};
+  const auto& e = atlas_->sprites()[size_t(index_)];
+  float w = float(atlas_->width()), h = float(atlas_->height());
+  // Texture rows run bottom-up; the index counts from the top.
+  return {e.x / w, 1 - (e.y + e.height) / h, (e.x + e.width) / w, 1 - e.y / h};
+}
+
+const Texture* Sprite::texture() const { return *this ? atlas_->texture().get() : nullptr; }
+
+}  // namespace engine

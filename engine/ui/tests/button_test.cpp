@@ -1,0 +1,233 @@
+#include "engine/content/scene_manager.h"
+#include "engine/content/validator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/testing.h"
+#include "engine/ui/tests/fixtures.h"
+
+namespace engine::uitest {
+namespace {
+
+using engine::testing::ClickWidget;
+using engine::testing::PointerDown;
+using engine::testing::PointerUp;
+using engine::testing::ScreenCenterOf;
+
+struct Counter : Component {
+  LOCKUP_COMPONENT(Counter)
+ public:
+  int count = 0;
+  std::vector<std::string> calls;
+  void Add(int n) { count += n; }
+  void Hello() { calls.push_back("Hello"); }
+};
+
+// Three buttons on an overlay canvas: Play adds 2, Off is not interactable, Grouped sits under
+// a CanvasGroup that is not interactable.
+const char* kMenu = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay"}, {"type": "CanvasScaler"}],
+   "children": [
+    {"name": "Logic", "components": [{"type": "Counter"}]},
+    {"name": "Play", "components": [
+      {"type": "RectTransform", "sizeDelta": [200, 80], "anchoredPosition": [0, 200]},
+      {"type": "Image", "sprite": "panel", "imageType": "Sliced"},
+      {"type": "Button", "pressedScale": 0.9,
+       "colors": {"pressedColor": "#808080", "disabledColor": "#40404080", "fadeDuration": 0},
+       "onClick": [{"target": {"ref": "Canvas/Logic"}, "component": "Counter", "method": "Add", "argument": 2},
+                   {"target": {"ref": "Canvas/Logic"}, "method": "Hello"}]}]},
+    {"name": "Off", "components": [
+      {"type": "RectTransform", "sizeDelta": [200, 80], "anchoredPosition": [0, 0]},
+      {"type": "Image", "sprite": "UI/Atlas:coin"},
+      {"type": "Button", "interactable": false, "colors": {"disabledColor": "#40404080", "fadeDuration": 0},
+       "onClick": [{"target": {"ref": "Canvas/Logic"}, "component": "Counter", "method": "Add", "argument": 100}]}]},
+    {"name": "Group", "components": [{"type": "RectTransform", "sizeDelta": [720, 200], "anchoredPosition": [0, -300]},
+                                      {"type": "CanvasGroup", "interactable": false}],
+     "children": [
+      {"name": "Grouped", "components": [
+        {"type": "RectTransform", "sizeDelta": [200, 80]},
+        {"type": "Image", "sprite": "coin"},
+        {"type": "Button", "onClick": [{"target": {"ref": "Canvas/Logic"}, "component": "Counter", "method": "Add", "argument": 1000}]}]}]}
+  ]}
+]})";
+
+struct MenuScene {
+  explicit MenuScene(bool projectContent = true) : ue(720, 1280, true, false, projectContent) {
+    ue.registry().Register<Counter>().Field("count", &Counter::count).Method("Add", &Counter::Add).Method("Hello", &Counter::Hello);
+    ue.dir.Write("Scenes/Menu.scene.json", kMenu);
+    EXPECT_TRUE(ue.engine.Get<SceneManager>().LoadSceneNow("Menu"));
+    ue.Step();
+    counter = ue.scene().Find("Canvas/Logic")->GetComponent<Counter>();
+  }
+  UiEngine ue;
+  Counter* counter = nullptr;
+};
+
+TEST(UiButton, ClickCallsTheBoundMethodsByName) {
+  MenuScene m;
+  ASSERT_TRUE(m.counter);
+  ASSERT_TRUE(ClickWidget(m.ue.engine, "Canvas/Play"));
+  EXPECT_EQ(m.counter->count, 2);
+  EXPECT_EQ(m.counter->calls, (std::vector<std::string>{"Hello"}));
+  ClickWidget(m.ue.engine, "Canvas/Play");
+  EXPECT_EQ(m.counter->count, 4);
+}
+
+TEST(UiButton, DisabledButtonsIgnoreClicks) {
+  MenuScene m;
+  ClickWidget(m.ue.engine, "Canvas/Off");
+  ClickWidget(m.ue.engine, "Canvas/Group/Grouped");
+  EXPECT_EQ(m.counter->count, 0);
+  auto* off = m.ue.scene().Find("Canvas/Off")->GetComponent<Button>();
+  EXPECT_FALSE(off->Press());
+  EXPECT_EQ(m.counter->count, 0);
+  EXPECT_EQ(off->state(), SelectionState::Disabled);
+  Color disabled;
+  ASSERT_TRUE(Color::FromHex("#40404080", disabled));
+  EXPECT_EQ(off->target()->tint, disabled);
+
+  // Switching the group back on makes the button work.
+  m.ue.scene().Find("Canvas/Group")->GetComponent<CanvasGroup>()->interactable = true;
+  ClickWidget(m.ue.engine, "Canvas/Group/Grouped");
+  EXPECT_EQ(m.counter->count, 1000);
+}
+
+TEST(UiButton, PressTintsAndScalesUntilRelease) {
+  MenuScene m;
+  auto* play = m.ue.scene().Find("Canvas/Play")->GetComponent<Button>();
+  Vec2 at = *ScreenCenterOf(m.ue.engine, "Canvas/Play");
+  EXPECT_EQ(play->target()->tint, Color::White());
+  PointerDown(m.ue.engine, at);
+  EXPECT_EQ(play->state(), SelectionState::Pressed);
+  EXPECT_NEAR(play->target()->tint.r, 128 / 255.0f, 1e-6f);
+  EXPECT_NEAR(play->transform().localScale().x, 0.9f, 1e-6f);
+  PointerUp(m.ue.engine, at);
+  EXPECT_EQ(play->target()->tint, Color::White());
+  EXPECT_NEAR(play->transform().localScale().x, 1.0f, 1e-6f);
+}
+
+TEST(UiButton, ListenersFromCodeRunAfterTheBoundCalls) {
+  MenuScene m;
+  auto* play = m.ue.scene().Find("Canvas/Play")->GetComponent<Button>();
+  std::vector<int> seen;
+  int id = play->onClick.AddListener([&] { seen.push_back(m.counter->count); });
+  EXPECT_TRUE(play->Press());
+  EXPECT_EQ(seen, (std::vector<int>{2}));
+  EXPECT_TRUE(play->onClick.RemoveListener(id));
+  EXPECT_FALSE(play->onClick.RemoveListener(id));
+  play->Press();
+  EXPECT_EQ(seen.size(), 1u);
+  // A target destroyed meanwhile is skipped with a warning.
+  LogCapture log;
+  m.ue.scene().Destroy(m.ue.scene().Find("Canvas/Logic"));
+  m.ue.Step();
+  play->Press();
+  EXPECT_TRUE(log.Contains("no longer exists"));
+}
+
+// Content mistakes in sprites and bindings are errors of the file, with the reason.
+TEST(UiContent, BadSpritesAndBindingsAreReported) {
+  struct Case {
+    const char* components;
+    const char* error;
+  } cases[] = {
+      {R"({"type": "Image", "sprite": "nope"})", "has no sprite \"nope\""},
+      {R"({"type": "Image", "sprite": "Other/Atlas:coin"})", "no sprite atlas \"Other/Atlas\""},
+      {R"({"type": "Image", "sprite": 3})", "expected a sprite name"},
+      {R"({"type": "Button", "onClick": [{"target": {"ref": "Canvas/Logic"}, "component": "Counter", "method": "Missing"}]})",
+       "Counter has no method \"Missing\""},
+      {R"({"type": "Button", "onClick": [{"target": {"ref": "Canvas/Logic"}, "component": "Nope", "method": "Add"}]})",
+       "\"Nope\" is not a registered component type"},
+      {R"({"type": "Button", "onClick": [{"target": {"ref": "Canvas"}, "component": "Counter", "method": "Add"}]})",
+       "\"Canvas\" has no Counter"},
+      {R"({"type": "Button", "onClick": [{"target": {"ref": "Canvas"}, "method": "Add"}]})", "has a method \"Add\""},
+      {R"({"type": "Button", "onClick": [{"target": {"ref": "Canvas/Gone"}, "method": "Add"}]})", "no object at \"Canvas/Gone\""},
+      {R"({"type": "Button", "onClick": [{"target": {"ref": "Canvas/Logic"}, "method": "Add", "argument": [1]}]})",
+       "\"argument\" must be"},
+      {R"({"type": "Button", "onClick": [{"target": {"ref": "Canvas/Logic"}, "method": "Add", "extra": 1}]})",
+       "unknown key \"extra\""},
+      {R"({"type": "Button", "onClick": [{"target": {"ref": "Canvas/Logic"}}]})", "needs a \"method\""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.components);
+    UiEngine ue(720, 1280, true);
+    ue.registry().Register<Counter>().Method("Add", &Counter::Add);
+    std::string scene = std::string(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Logic", "components": [{"type": "Counter"}]},
+      {"name": "W", "components": [)") + c.components + "]}]}]}";
+    ue.dir.Write("Scenes/S.scene.json", scene);
+    auto asset = ue.engine.Get<Resources>().Load<SceneAsset>("Scenes/S");
+    ASSERT_TRUE(asset);
+    auto errors = CheckScene(ue.engine, *asset);
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("S.scene.json"), std::string::npos) << errors[0];
+  }
+}
+
+TEST(UiContent, TheMenuSceneValidatesCleanly) {
+  MenuScene m(false);
+  auto report = m.ue.engine.Get<Validator>().Run(m.ue.engine);
+  for (auto& e : report.errors) ADD_FAILURE() << e;
+}
+
+TEST(UiContent, ValidatorChecksTheAtlasItself) {
+  UiEngine ue(720, 1280, true, false, false);
+  // The index says 64x64 but a sprite runs off the image.
+  ue.dir.Write("UI/Atlas.json", R"({"image": "Atlas.png", "width": 64, "height": 64,
+    "sprites": {"coin": {"rect": [60, 0, 16, 16]}}})");
+  auto report = ue.engine.Get<Validator>().Run(ue.engine);
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_NE(report.errors[0].find("Atlas.json"), std::string::npos) << report.errors[0];
+  EXPECT_NE(report.errors[0].find("\"coin\" lies outside"), std::string::npos) << report.errors[0];
+}
+
+TEST(UiContent, AtlasIndexErrorsNameTheReason) {
+  TempDir dir;
+  dir.Write("A.png", "not really a png");
+  struct Case {
+    const char* json;
+    const char* error;
+  } cases[] = {
+      {"{", "not valid JSON"},
+      {R"({"sprites": {}})", "needs \"image\""},
+      {R"({"image": "A.png", "width": 8, "height": 8, "origin": "bottom-left", "sprites": {}})", "top-left"},
+      {R"({"image": "B.png", "width": 8, "height": 8, "sprites": {}})", "is missing"},
+      {R"({"image": "../A.png", "width": 8, "height": 8, "sprites": {}})", "file name beside"},
+      {R"({"image": "A.png", "width": 8, "height": 8, "sprites": {"x": {"rect": [0, 0, 4]}}})", "needs \"rect\""},
+      {R"({"image": "A.png", "width": 8, "height": 8, "sprites": {"x": {"rect": [0, 0, 4, 4], "slice": [3, 0, 3, 0]}}})",
+       "slice borders do not fit"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(SpriteAtlas::Parse(c.json, (dir.path() / "A.json").string(), error)) << c.json;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " → " << error;
+  }
+  std::string error;
+  auto ok = SpriteAtlas::Parse(R"({"image": "A.png", "width": 8, "height": 8,
+    "sprites": {"b": {"rect": [4, 0, 4, 4]}, "a": {"rect": [0, 0, 4, 4], "slice": [1, 1, 1, 1]}}})",
+                               (dir.path() / "A.json").string(), error);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(ok->IndexOf("a"), 0);
+  EXPECT_EQ(ok->IndexOf("b"), 1);
+  EXPECT_EQ(ok->IndexOf("c"), -1);
+  EXPECT_EQ(ok->sprites()[0].border, Vec4(1, 1, 1, 1));
+}
+
+// The atlas index is a .json file like any data: listed as data, loadable as an atlas.
+TEST(UiContent, AtlasIndexIsListedAsDataAndLoadsAsAnAtlas) {
+  UiEngine ue(720, 1280, true);
+  Resources& r = ue.engine.Get<Resources>();
+  bool listed = false;
+  for (auto& e : r.List())
+    if (e.path == "UI/Atlas" && e.file.extension() == ".json") {
+      EXPECT_EQ(e.kind, "JsonAsset");
+      listed = true;
+    }
+  EXPECT_TRUE(listed);
+  auto atlas = r.Load<SpriteAtlas>("UI/Atlas");
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->sprites().size(), 4u);
+  EXPECT_TRUE(r.Load<JsonAsset>("UI/Atlas"));
+}
+
+}  // namespace
+}  // namespace engine::uitest

@@ -1,0 +1,85 @@
+#pragma once
+// The interface system: the live canvases, the layout pass (RectTransforms → Transforms), the
+// batching of graphics into canvas meshes, and hit testing of graphics at screen points.
+// Layout runs before the event system routes input and again before drawing.
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+#include "engine/render/shader.h"
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class Canvas;
+class Material;
+class Texture;
+
+// What a pointer is over: a graphic of a canvas, or a collider of the 3D world.
+struct RaycastResult {
+  Ref<SceneObject> object;
+  Ref<Component> target;       // the Graphic, or the physics collider
+  Vec3 worldPosition{0, 0, 0};
+  Vec3 worldNormal{0, 0, -1};
+  float distance = 0;          // from the camera (the ray's origin)
+  Vec2 screenPosition{0, 0};
+  bool isUi = false;
+  int sortingOrder = 0;        // the canvas's
+  int depth = 0;               // drawing order inside the canvas (higher is on top)
+  explicit operator bool() const { return bool(object); }
+};
+
+struct UiStats {
+  int canvases = 0;
+  int graphics = 0;
+  int batches = 0;
+  int vertices = 0;
+};
+
+class UiSystem : public Subsystem {
+ public:
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+  // Canvases that draw on their own (roots and nested override-sorting ones), first drawn first.
+  std::vector<Canvas*> drawOrder() const;
+
+  // Places every canvas for the current screen and lays out every RectTransform under them.
+  void LayoutAll();
+  // Layout, then every canvas's batches. Run before drawing.
+  void BuildAll();
+  void Build(Canvas& canvas);
+
+  // Graphics that take pointer hits at the screen point, topmost first.
+  std::vector<RaycastResult> Raycast(Vec2 screen);
+
+  GlyphAtlas& glyphs() { return glyphs_; }
+  // The material graphics draw with unless they name one: the UI shader, alpha blended,
+  // depth-tested without writing depth (so 3D objects in a canvas sort correctly), no culling.
+  const Material* defaultMaterial();
+  // The same material drawing under a stencil test, for masks (cached).
+  const Material* StencilMaterial(const Material* base, int ref, StencilOp pass, bool colorWrite);
+  const Texture* whiteTexture();
+
+  const UiStats& stats() const { return stats_; }
+
+ private:
+  friend class CanvasBuilder;
+  Engine* engine_;
+  std::vector<Ref<Canvas>> canvases_;
+  GlyphAtlas glyphs_;
+  std::shared_ptr<Material> default_;
+  std::shared_ptr<Texture> white_;
+  std::map<std::tuple<const Material*, int, int, bool>, std::unique_ptr<Material>> stencil_;
+  UiStats stats_;
+  VertexHelper scratch_;
+};
+
+}  // namespace engine
