@@ -17,7 +17,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/setup.h"
 #include "engine/render/camera.h"
+#include "engine/physics/module.h"
 #include "engine/render/module.h"
+#include "engine/tween/module.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/module.h"
@@ -101,6 +103,8 @@ struct UiEngine {
     std::vector<std::filesystem::path> roots{dir.path()};
     if (projectContent) roots.push_back(LOCKUP_TEST_CONTENT);
     InstallContent(engine, roots);
+    InstallTween(engine, setup);
+    InstallPhysics(engine, setup);
     InstallRender(engine, setup);
     InstallUI(engine, setup);
   }
