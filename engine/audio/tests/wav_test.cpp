@@ -100,3 +100,30 @@ TEST(Wav, ResourcesLoadClipsAndReportBadFilesWithPathAndReason) {
 
 }  // namespace
 }  // namespace engine::testing
+
+#ifndef LOCKUP_GENERATED_DIR
+#define LOCKUP_GENERATED_DIR ""
+#endif
+
+namespace engine::testing {
+namespace {
+
+// The clips the build synthesises must all load.
+TEST(Wav, GeneratedClipsLoad) {
+  std::filesystem::path dir = std::filesystem::path(LOCKUP_GENERATED_DIR) / "Audio";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) GTEST_SKIP() << "no generated clips in " << dir;
+  int clips = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".wav") continue;
+    std::string error;
+    auto clip = LoadWav(entry.path(), error);
+    ASSERT_TRUE(clip) << entry.path() << ": " << error;
+    EXPECT_GT(clip->length(), 0.0) << entry.path();
+    ++clips;
+  }
+  EXPECT_GT(clips, 0);
+}
+
+}  // namespace
+}  // namespace engine::testing
