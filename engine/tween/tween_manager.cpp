@@ -387,7 +387,11 @@ void TweenManager::MakeFrom(TweenCore& c, bool relative) {
 }
 
 void TweenManager::Goto(TweenCore& c, double to, bool callbacks) {
-  if (!c.started && !StartCore(c)) return;
+  if (!c.started) {
+    const bool wasComplete = c.complete;
+    // OnStart may have killed or completed it.
+    if (!StartCore(c) || c.complete != wasComplete) return;
+  }
   const double d = c.duration;
   to = std::clamp(to, 0.0, c.fullDuration());
   int tk;

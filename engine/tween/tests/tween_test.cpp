@@ -689,6 +689,18 @@ TEST(Tween, CallbacksMayKillEverythingOrReplaceThemselves) {
   EXPECT_EQ(secondCompletes, 1);
 }
 
+TEST(Tween, CompletingFromOnStartSticks) {
+  TweenWorld w;
+  auto& o = w.Make();
+  Tween t;
+  t = Tweens::LocalMoveX(o.transform(), 10, 1).SetAutoKill(false).OnStart([&] { t.Complete(); });
+  w.engine.Frame(0.1);
+  EXPECT_TRUE(t.IsComplete());
+  EXPECT_FLOAT_EQ(X(o), 10);
+  w.engine.Frame(0.1);
+  EXPECT_FLOAT_EQ(X(o), 10);
+}
+
 TEST(Tween, TweensAreReusedFromThePool) {
   TweenWorld w;
   auto& o = w.Make();
