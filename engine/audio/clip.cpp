@@ -77,6 +77,10 @@ bool ParseWav(std::string_view bytes, AudioClip& out, std::string& error) {
     at = body + length + (length & 1);  // chunks are padded to even sizes
   }
 
+  if (!pcm && at < size && size - at < 8) {
+    error = "the file ends inside a chunk header (it is cut short)";
+    return false;
+  }
   if (!haveFormat) {
     error = pcm ? "data chunk before any fmt chunk" : "no fmt chunk";
     return false;

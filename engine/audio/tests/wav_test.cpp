@@ -66,6 +66,7 @@ TEST(Wav, MalformedFilesGiveTheReason) {
       {"bad block size", Riff(FmtChunk({.blockAlign = 3}) + Chunk("data", Pcm16({1, 2, 3}))), "block size 3"},
       {"odd byte count", Riff(FmtChunk({}) + Chunk("data", "abc")), "inside a sample frame"},
       {"zero rate", Riff(FmtChunk({.rate = 0}) + Chunk("data", Pcm16({1}))), "sample rate 0"},
+      {"cut inside a header", good.substr(0, 16), "inside a chunk header"},
       {"chunk past end", good.substr(0, 12) + std::string("LIST\xff\0\0\0ab", 10), "runs past the end"},
   };
   for (const Case& c : cases) {
