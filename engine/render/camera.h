@@ -4,6 +4,8 @@
 // viewport points run 0..1. In both, z is the distance in front of the camera (world units).
 // Enabled cameras render every frame in order of depth; a disabled one renders on Render().
 
+#include <array>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,14 @@ namespace engine {
 class Shader;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+// Enum names as content writes them (see engine/content/field_traits.h).
+template <typename E>
+struct EnumNames;
+template <>
+struct EnumNames<CameraClearFlags> {
+  static constexpr std::array<std::string_view, 4> kNames{"Skybox", "SolidColor", "Depth", "Nothing"};
+};
 
 // A normalised rectangle: x, y from the bottom left, in 0..1 of the target.
 struct ViewportRect {
@@ -80,15 +90,20 @@ class Camera : public Component {
 
   // Draws now, whether enabled or not.
   void Render();
-  // Draws now with every material's shader swapped for `shader`: with a tag, only draws whose
-  // shader has that tag are drawn, and the replacement's pass is taken from its passes named
-  // after the tag's value when it has one (else pass 0). An empty tag replaces everything.
+  // Draws now with every material's shader swapped for `shader` (keeping the materials' values).
+  // With a tag (e.g. "RenderType"), a draw is kept only when its own shader has that tag and
+  // `shader` has a pass named after the tag's value ("Opaque"), which draws it. An empty tag
+  // draws everything with the replacement's first pass.
   void RenderWithShader(std::shared_ptr<Shader> shader, const std::string& tag);
   // The same, for the camera's automatic renders until reset.
   void SetReplacementShader(std::shared_ptr<Shader> shader, const std::string& tag);
   void ResetReplacementShader();
   const std::shared_ptr<Shader>& replacementShader() const { return replacement_; }
   const std::string& replacementTag() const { return replacementTag_; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
   std::shared_ptr<Shader> replacement_;

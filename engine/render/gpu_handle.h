@@ -23,9 +23,34 @@ struct GpuHandle {
   GpuHandle() = default;
   GpuHandle(const GpuHandle&) = delete;
   GpuHandle& operator=(const GpuHandle&) = delete;
+  // Moving hands the names over (a mesh or texture moved into place keeps its GPU copy).
+  GpuHandle(GpuHandle&& other) noexcept { Take(other); }
+  GpuHandle& operator=(GpuHandle&& other) noexcept {
+    if (this != &other) {
+      Release();
+      Take(other);
+    }
+    return *this;
+  }
   ~GpuHandle() { Release(); }
   // Frees the names now (if their device is still running) and forgets them.
   void Release();
+
+ private:
+  void Take(GpuHandle& o) noexcept {
+    kind = o.kind;
+    name = o.name;
+    extra = o.extra;
+    extra2 = o.extra2;
+    version = o.version;
+    device = o.device;
+    width = o.width;
+    height = o.height;
+    capacity = o.capacity;
+    indexCapacity = o.indexCapacity;
+    o.name = o.extra = o.extra2 = 0;
+    o.version = o.device = 0;
+  }
 };
 
 }  // namespace engine

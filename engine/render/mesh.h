@@ -7,6 +7,8 @@
 // its own vertices carrying the face normal, triangles wind clockwise seen from outside
 // (the left-handed convention: front faces are clockwise on screen).
 
+#include <array>
+#include <string_view>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,14 @@ struct Bounds {
 enum class MeshTopology { Triangles, Lines };
 
 enum class PrimitiveType { Box, Sphere, Cylinder, Capsule, Cone, Quad };
+
+// Enum names as content writes them (see engine/content/field_traits.h).
+template <typename E>
+struct EnumNames;
+template <>
+struct EnumNames<PrimitiveType> {
+  static constexpr std::array<std::string_view, 6> kNames{"Box", "Sphere", "Cylinder", "Capsule", "Cone", "Quad"};
+};
 
 class Mesh {
  public:

@@ -17,7 +17,12 @@
 namespace engine {
 
 class Camera;
+class Component;
 class GpuDevice;
+class Light;
+class ParticleSystem;
+class TrailRenderer;
+struct DrawUniforms;
 class Material;
 class Resources;
 
@@ -37,6 +42,7 @@ struct QualitySettings : Subsystem {
   bool shadows = true;          // the main directional light's shadow map
   float shadowDistance = 25;    // shadows are drawn this far from the camera
   int shadowResolution = 1024;  // shadow map size in pixels
+  int vSyncCount = 1;           // screen refreshes per frame in a window (2: half the refresh rate)
 };
 
 struct RenderStats {
@@ -77,22 +83,49 @@ class RenderSystem : public Subsystem {
   // The camera whose image effects are running (for Graphics::Blit to a null destination).
   Camera* effectCamera() const { return effectCamera_; }
 
+ // Graphics::Blit's work.
+  void Blit(const Texture& source, RenderTexture* destination, const Material* material, int pass);
+  // The last shadow map's light view-projection (tests).
+  const Mat4& shadowMatrix() const { return shadowMatrix_; }
+  bool shadowsDrawn() const { return shadowsDrawn_; }
+
  private:
-  void CollectAndDraw(Camera* camera, const Shader* replacement, const std::string& tag);
-  void DrawShadowMap(Camera& camera);
+  struct Scan {
+    std::vector<std::pair<Component*, Renderable*>> renderables, overlays;
+    std::vector<Light*> lights;  // brightest first
+    std::vector<TrailRenderer*> trails;
+    std::vector<ParticleSystem*> particles;
+  };
+  void ScanScene();
+  void Simulate();
+  void DrawCommands(const std::vector<DrawCommand>& commands, const DrawUniforms& base, const Shader* replacement,
+                    const std::string& tag);
+  void DrawSky(Camera& camera);
+  bool DrawShadowMap(Camera& camera, Light& light, const std::vector<DrawCommand>& commands);
+  void LightsFor(int layer, DrawUniforms& u) const;
+  void BindCameraTarget(Camera& camera);
 
   Engine* engine_;
   bool headless_;
   std::unique_ptr<GpuDevice> device_;
   RenderTexturePool pool_;
-  RenderContext context_;
+  // One context per nesting level (a camera rendered from inside another's Render()).
+  std::vector<std::unique_ptr<RenderContext>> contexts_;
+  size_t contextDepth_ = 0;
+  RenderContext& PushContext();
+  void PopContext() { --contextDepth_; }
+  Scan scan_;
+  uint64_t scanFrame_ = ~0ull;
   RenderStats stats_, frameStats_;
   std::vector<DrawCommand> lastDraws_;
   Camera* effectCamera_ = nullptr;
+  Mat4 shadowMatrix_{1.0f};
+  bool shadowsDrawn_ = false;
+  Mesh blitQuad_, skyQuad_;
+  std::shared_ptr<Material> skyMaterial_, blitMaterial_, shadowMaterial_;
   std::vector<std::pair<std::string, std::shared_ptr<Shader>>> shaders_;
   std::vector<std::pair<std::string, std::shared_ptr<Material>>> defaults_;
   std::vector<std::pair<std::string, std::shared_ptr<Texture>>> builtinTextures_;
-  std::vector<std::string> missing_;
 };
 
 }  // namespace engine

@@ -74,6 +74,8 @@ struct RenderState {
 // over `state`; false with a reason for unknown keys or values.
 bool ParseRenderState(const nlohmann::json& j, RenderState& state, std::string& error);
 nlohmann::json SaveRenderState(const RenderState& state);
+// A queue number, or "Background" … "Overlay" with an optional "+n"/"-n".
+bool ParseRenderQueue(const nlohmann::json& j, int& queue, std::string& error);
 
 enum class ShaderParamType { Float, Vector, Color, Texture };
 

@@ -1,0 +1,52 @@
+#include "engine/render/device.h"
+
+#include "engine/render/material.h"
+
+namespace engine {
+
+namespace {
+GpuDevice* g_device = nullptr;
+uint64_t g_generation = 0;
+
+class NullDevice final : public GpuDevice {
+ public:
+  bool isNull() const override { return true; }
+  void BindTarget(RenderTexture*, int, int) override {}
+  void BindShadowTarget(int) override {}
+  void SetViewport(int, int, int, int) override {}
+  void Clear(bool, const Color&, bool, bool) override {}
+  void Draw(const Mesh&, const Shader&, int, const Material&, const RenderState&, const DrawUniforms&,
+            const DrawSettings&) override {
+    ++drawCalls_;
+  }
+  void Free(GpuHandle& h) override {
+    h.name = h.extra = h.extra2 = 0;
+    h.version = 0;
+  }
+};
+}  // namespace
+
+GpuDevice::GpuDevice() : generation_(++g_generation) { g_device = this; }
+
+GpuDevice::~GpuDevice() {
+  if (g_device == this) g_device = nullptr;
+}
+
+GpuDevice* GpuDevice::Current() { return g_device; }
+
+void GpuDevice::Shutdown() {
+  if (g_device == this) g_device = nullptr;
+}
+
+void GpuHandle::Release() {
+  if (GpuDevice* d = GpuDevice::Current(); d && device == d->generation() && (name || extra || extra2)) d->Free(*this);
+  name = extra = extra2 = 0;
+  version = 0;
+  device = 0;
+  width = height = 0;
+  capacity = indexCapacity = 0;
+}
+
+std::unique_ptr<GpuDevice> MakeNullDevice() { return std::make_unique<NullDevice>(); }
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// The GPU back end behind the renderer: OpenGL (gl_device.cpp) or the null device for headless
+// runs. The renderer does all sorting, culling and matrix work; a device only binds targets,
+// uploads resources it is handed and draws.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderable.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Material;
+
+// Per-draw values the built-in uniforms come from.
+struct DrawUniforms {
+  Mat4 model{1.0f}, view{1.0f}, proj{1.0f}, viewProj{1.0f};
+  Vec3 cameraPos{0, 0, 0};
+  float time = 0;
+  Vec2 screenSize{1, 1};
+  Vec3 lightDir{0, 1, 0}, lightColor{0, 0, 0};
+  Vec3 light2Dir{0, 1, 0}, light2Color{0, 0, 0};
+  Vec3 ambient{0, 0, 0};
+  Vec3 fogColor{0, 0, 0};
+  Vec2 fogRange{0, 0};
+  float shadowStrength = 0;  // 0: no shadow map this draw
+  float shadowBias = 0.04f;
+  Mat4 shadowMatrix{1.0f};
+};
+
+class GpuDevice {
+ public:
+  GpuDevice();
+  virtual ~GpuDevice();
+  GpuDevice(const GpuDevice&) = delete;
+  GpuDevice& operator=(const GpuDevice&) = delete;
+
+  virtual bool isNull() const = 0;
+  // Each device gets a new generation; handles made by an earlier one are stale.
+  uint64_t generation() const { return generation_; }
+  static GpuDevice* Current();
+
+  // Draws into target (null: the window, screenWidth x screenHeight).
+  virtual void BindTarget(RenderTexture* target, int screenWidth, int screenHeight) = 0;
+  // The shadow map as the target (depth only); ShadowTextureBound() samples it in later draws.
+  virtual void BindShadowTarget(int size) = 0;
+  virtual void SetViewport(int x, int y, int width, int height) = 0;
+  virtual void Clear(bool color, const Color& c, bool depth, bool stencil) = 0;
+  virtual void Draw(const Mesh& mesh, const Shader& shader, int pass, const Material& material,
+                    const RenderState& state, const DrawUniforms& uniforms, const DrawSettings& settings) = 0;
+  // Frees the names held in handle (it is then empty).
+  virtual void Free(GpuHandle& handle) = 0;
+  // Counters since the last call.
+  virtual int TakeDrawCalls() { int d = drawCalls_; drawCalls_ = 0; return d; }
+  // Shader programs that failed to build, for the log (each once).
+  virtual bool ProgramOk(const Shader&, int /*pass*/) { return true; }
+  // Releases everything (the GL context is about to go).
+  virtual void Shutdown();
+
+ protected:
+  int drawCalls_ = 0;
+
+ private:
+  uint64_t generation_;
+};
+
+std::unique_ptr<GpuDevice> MakeNullDevice();
+std::unique_ptr<GpuDevice> MakeGlDevice();
+
+}  // namespace engine

@@ -1,0 +1,635 @@
+// The OpenGL back end: GL 3.3 core, keeping to what GLES 3.0 also has (no geometry shaders,
+// no glPolygonMode, 32-bit indices and depth textures only as GLES 3 allows them).
+// Entry points come from GL_GLEXT_PROTOTYPES (libGL exports the 3.3 core set on desktops).
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL_opengl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/device.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+namespace {
+
+enum Attr : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3 };
+
+// What one active uniform of a program is fed from.
+enum class UniformKind {
+  Model, View, Proj, ViewProj, Mvp, NormalMatrix, CameraPos, Time, ScreenSize, LightDir, LightColor, Light2Dir,
+  Light2Color, Ambient, FogColor, FogRange, ShadowMap, ShadowMatrix, ShadowStrength, ShadowBias,
+  ParamFloat, ParamVector, ParamTexture, ParamTexelSize, Unknown
+};
+
+struct UniformSlot {
+  UniformKind kind;
+  GLint location;
+  std::string param;  // material param name
+  int unit = 0;       // texture unit for samplers
+};
+
+struct ProgramInfo {
+  std::vector<UniformSlot> uniforms;
+};
+
+constexpr int kShadowUnit = 7;
+
+GLenum Compare(CompareFunction f) {
+  static const GLenum table[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  return table[size_t(f)];
+}
+
+GLenum Op(StencilOp o) {
+  static const GLenum table[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+  return table[size_t(o)];
+}
+
+class GlDevice final : public GpuDevice {
+ public:
+  GlDevice() {
+    glGenVertexArrays(1, &emptyVao_);
+    glFrontFace(GL_CW);  // left-handed: front faces wind clockwise on screen
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // A 1x1 depth texture stands in for the shadow map until one is drawn.
+    shadowTexture_ = MakeDepthTexture(1);
+    shadowSize_ = 1;
+  }
+
+  bool isNull() const override { return false; }
+
+  void Shutdown() override {
+    // The context goes with the window; its objects go with it.
+    GpuDevice::Shutdown();
+  }
+
+  void BindTarget(RenderTexture* target, int screenWidth, int screenHeight) override {
+    if (!target) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      targetW_ = screenWidth;
+      targetH_ = screenHeight;
+      return;
+    }
+    EnsureRenderTexture(*target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer().name);
+    targetW_ = target->width();
+    targetH_ = target->height();
+  }
+
+  void BindShadowTarget(int size) override {
+    if (size != shadowSize_ || !shadowFbo_) {
+      if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+      shadowTexture_ = MakeDepthTexture(size);
+      shadowSize_ = size;
+      if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+      GLenum none = GL_NONE;
+      glDrawBuffers(1, &none);
+      glReadBuffer(GL_NONE);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::Error("Shadow map framebuffer incomplete");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    targetW_ = targetH_ = size;
+  }
+
+  void SetViewport(int x, int y, int w, int h) override {
+    viewport_[0] = x;
+    viewport_[1] = y;
+    viewport_[2] = w;
+    viewport_[3] = h;
+    glViewport(x, y, w, h);
+  }
+
+  void Clear(bool color, const Color& c, bool depth, bool stencil) override {
+    if (!color && !depth && !stencil) return;
+    GLbitfield bits = 0;
+    if (color) {
+      glClearColor(c.r, c.g, c.b, c.a);
+      SetColorMask(true);
+      bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+      SetDepthWrite(true);
+      bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (stencil) {
+      glStencilMask(0xff);
+      stencilWriteMask_ = 0xff;
+      glClearStencil(0);
+      bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    // Clears ignore the viewport; a scissor keeps them inside it.
+    bool partial = viewport_[0] != 0 || viewport_[1] != 0 || viewport_[2] != targetW_ || viewport_[3] != targetH_;
+    SetScissor(partial, viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glClear(bits);
+  }
+
+  void Draw(const Mesh& mesh, const Shader& shader, int pass, const Material& material, const RenderState& state,
+            const DrawUniforms& u, const DrawSettings& settings) override {
+    if (pass < 0 || pass >= int(shader.passes.size()) || mesh.indices.empty()) return;
+    const ShaderPass& sp = shader.passes[size_t(pass)];
+    GLuint program = EnsureProgram(shader, sp);
+    if (!program) return;
+    if (!EnsureMesh(mesh)) return;
+    ApplyState(state);
+    SetScissor(settings.scissor, int(settings.scissorRect.x), int(settings.scissorRect.y),
+               int(settings.scissorRect.z), int(settings.scissorRect.w));
+    if (program != currentProgram_) {
+      glUseProgram(program);
+      currentProgram_ = program;
+    }
+    SetUniforms(programs_[program], material, shader, u, settings);
+    glBindVertexArray(mesh.gpu().extra2);
+    if (mesh.normals.empty()) glVertexAttrib3f(kNormal, 0, 0, -1);
+    if (mesh.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
+    if (mesh.uvs.empty()) glVertexAttrib2f(kUv, 0, 0);
+    glDrawElements(mesh.topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES, GLsizei(mesh.indices.size()),
+                   GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+  }
+
+  int TakeDrawCalls() override {
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR && reportedErrors_ < 5) {
+      ++reportedErrors_;
+      log::Error("OpenGL error 0x", std::hex, err, " during the frame");
+    }
+    return GpuDevice::TakeDrawCalls();
+  }
+
+  void Free(GpuHandle& h) override {
+    switch (h.kind) {
+      case GpuKind::Texture:
+        if (h.name) glDeleteTextures(1, &h.name);
+        break;
+      case GpuKind::Mesh:
+        if (h.name) glDeleteBuffers(1, &h.name);
+        if (h.extra) glDeleteBuffers(1, &h.extra);
+        if (h.extra2) glDeleteVertexArrays(1, &h.extra2);
+        break;
+      case GpuKind::Program:
+        if (h.name) {
+          programs_.erase(h.name);
+          if (currentProgram_ == h.name) currentProgram_ = 0;
+          glDeleteProgram(h.name);
+        }
+        break;
+      case GpuKind::Framebuffer:
+        if (h.name) glDeleteFramebuffers(1, &h.name);
+        break;
+      case GpuKind::Renderbuffer:
+        if (h.name) glDeleteRenderbuffers(1, &h.name);
+        break;
+      case GpuKind::None: break;
+    }
+    h.name = h.extra = h.extra2 = 0;
+    h.version = 0;
+  }
+
+ private:
+  static GLuint MakeDepthTexture(int size) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (size == 1) {
+      GLuint far = 0xffffffffu;
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    }
+    return t;
+  }
+
+  void SetScissor(bool on, int x, int y, int w, int h) {
+    if (on != scissorOn_) {
+      if (on) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+      scissorOn_ = on;
+    }
+    if (on) glScissor(x, y, std::max(w, 0), std::max(h, 0));
+  }
+
+  void SetColorMask(bool on) {
+    if (colorMask_ == int(on)) return;
+    glColorMask(on, on, on, on);
+    colorMask_ = int(on);
+  }
+
+  void SetDepthWrite(bool on) {
+    if (depthWrite_ == int(on)) return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    depthWrite_ = int(on);
+  }
+
+  void ApplyState(const RenderState& s) {
+    if (!stateValid_ || s.blend != state_.blend) {
+      switch (s.blend) {
+        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case BlendMode::Alpha:
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          break;
+        case BlendMode::Premultiplied:
+          glEnable(GL_BLEND);
+          glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          break;
+        case BlendMode::Additive:
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+          break;
+        case BlendMode::Multiply:
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+          break;
+      }
+    }
+    if (!stateValid_ || s.depthTest != state_.depthTest) {
+      if (s.depthTest) glEnable(GL_DEPTH_TEST);
+      else glDisable(GL_DEPTH_TEST);
+    }
+    if (!stateValid_ || s.depthCompare != state_.depthCompare) glDepthFunc(Compare(s.depthCompare));
+    SetDepthWrite(s.depthWrite);
+    SetColorMask(s.colorWrite);
+    if (!stateValid_ || s.cull != state_.cull) {
+      if (s.cull == CullMode::Off) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+      }
+    }
+    if (!stateValid_ || s.stencil != state_.stencil) {
+      if (s.stencil) glEnable(GL_STENCIL_TEST);
+      else glDisable(GL_STENCIL_TEST);
+    }
+    if (s.stencil) {
+      glStencilFunc(Compare(s.stencilCompare), s.stencilRef, s.stencilReadMask);
+      glStencilOp(Op(s.stencilFail), Op(s.stencilDepthFail), Op(s.stencilPass));
+      if (stencilWriteMask_ != s.stencilWriteMask) {
+        glStencilMask(s.stencilWriteMask);
+        stencilWriteMask_ = s.stencilWriteMask;
+      }
+    }
+    state_ = s;
+    stateValid_ = true;
+  }
+
+  GLuint Compile(GLenum type, const std::string& source, const std::string& what, std::string& log) {
+    GLuint s = glCreateShader(type);
+    std::string full = "#version 330 core\n#line 1\n" + source;
+    const char* text = full.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char buf[4096];
+      glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+      log += what + ": " + buf;
+      glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  }
+
+  GLuint EnsureProgram(const Shader& shader, const ShaderPass& pass) {
+    GpuHandle& h = pass.program;
+    if (h.device == generation() && h.version == shader.version) return h.name;
+    if (h.name) Free(h);
+    h.kind = GpuKind::Program;
+    h.device = generation();
+    h.version = shader.version;
+    std::string errors;
+    GLuint vs = Compile(GL_VERTEX_SHADER, pass.vertexSource, pass.vertexFile, errors);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, pass.fragmentSource, pass.fragmentFile, errors);
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      if (fs) glDeleteShader(fs);
+      log::Error("Shader ", shader.name, " pass ", pass.name, " does not compile: ", errors);
+      return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, kPosition, "a_position");
+    glBindAttribLocation(p, kNormal, "a_normal");
+    glBindAttribLocation(p, kColor, "a_color");
+    glBindAttribLocation(p, kUv, "a_uv");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char buf[4096];
+      glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+      log::Error("Shader ", shader.name, " pass ", pass.name, " does not link: ", buf);
+      glDeleteProgram(p);
+      return 0;
+    }
+    h.name = p;
+    ProgramInfo info;
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    glUseProgram(p);
+    currentProgram_ = p;
+    int unit = 0;
+    static const std::unordered_map<std::string, UniformKind> builtins = {
+        {"u_model", UniformKind::Model}, {"u_view", UniformKind::View}, {"u_proj", UniformKind::Proj},
+        {"u_viewProj", UniformKind::ViewProj}, {"u_mvp", UniformKind::Mvp}, {"u_normalMatrix", UniformKind::NormalMatrix},
+        {"u_cameraPos", UniformKind::CameraPos}, {"u_time", UniformKind::Time}, {"u_screenSize", UniformKind::ScreenSize},
+        {"u_lightDir", UniformKind::LightDir}, {"u_lightColor", UniformKind::LightColor},
+        {"u_light2Dir", UniformKind::Light2Dir}, {"u_light2Color", UniformKind::Light2Color},
+        {"u_ambient", UniformKind::Ambient}, {"u_fogColor", UniformKind::FogColor}, {"u_fogRange", UniformKind::FogRange},
+        {"u_shadowMap", UniformKind::ShadowMap}, {"u_shadowMatrix", UniformKind::ShadowMatrix},
+        {"u_shadowStrength", UniformKind::ShadowStrength}, {"u_shadowBias", UniformKind::ShadowBias}};
+    for (GLint i = 0; i < count; ++i) {
+      char name[256];
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(p, GLuint(i), sizeof name, nullptr, &size, &type, name);
+      std::string n = name;
+      if (auto b = n.find('['); b != std::string::npos) n.resize(b);
+      UniformSlot slot{UniformKind::Unknown, glGetUniformLocation(p, name), {}, 0};
+      if (auto it = builtins.find(n); it != builtins.end()) {
+        slot.kind = it->second;
+        if (slot.kind == UniformKind::ShadowMap) glUniform1i(slot.location, kShadowUnit);
+      } else if (type == GL_SAMPLER_2D) {
+        slot.kind = UniformKind::ParamTexture;
+        slot.param = n;
+        slot.unit = unit++;
+        glUniform1i(slot.location, slot.unit);
+      } else if (n.ends_with("_TexelSize")) {
+        slot.kind = UniformKind::ParamTexelSize;
+        slot.param = n.substr(0, n.size() - 10);
+      } else if (type == GL_FLOAT) {
+        slot.kind = UniformKind::ParamFloat;
+        slot.param = n;
+      } else if (type == GL_FLOAT_VEC4) {
+        slot.kind = UniformKind::ParamVector;
+        slot.param = n;
+      }
+      if (slot.kind != UniformKind::Unknown) info.uniforms.push_back(std::move(slot));
+    }
+    programs_[p] = std::move(info);
+    return p;
+  }
+
+  const Texture* TextureFor(const std::string& param, const Material& material, const Shader& shader,
+                            const DrawSettings& settings, std::shared_ptr<Texture>& hold) {
+    if (param == "_MainTex" && settings.mainTexture) return settings.mainTexture;
+    hold = material.GetTexture(param);
+    if (hold) return hold.get();
+    const ShaderParam* decl = shader.FindParam(param);
+    if (!decl && material.shader()) decl = material.shader()->FindParam(param);
+    std::string_view fallback = decl ? std::string_view(decl->defaultTexture) : std::string_view("white");
+    return Builtin(fallback);
+  }
+
+  const Texture* Builtin(std::string_view name) {
+    for (auto& [n, t] : builtins_)
+      if (n == name) return t.get();
+    Color c = name == "black" ? Color(0, 0, 0, 1) : name == "grey" ? Color(0.5f, 0.5f, 0.5f, 1)
+              : name == "normal" ? Color(0.5f, 0.5f, 1, 1) : Color::White();
+    builtins_.emplace_back(std::string(name), std::make_unique<Texture>(1, 1, c));
+    return builtins_.back().second.get();
+  }
+
+  void SetUniforms(const ProgramInfo& info, const Material& material, const Shader& shader, const DrawUniforms& u,
+                   const DrawSettings& settings) {
+    std::shared_ptr<Texture> hold;
+    for (const UniformSlot& s : info.uniforms) {
+      switch (s.kind) {
+        case UniformKind::Model: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.model)); break;
+        case UniformKind::View: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.view)); break;
+        case UniformKind::Proj: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.proj)); break;
+        case UniformKind::ViewProj: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.viewProj)); break;
+        case UniformKind::Mvp: {
+          Mat4 mvp = u.viewProj * u.model;
+          glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(mvp));
+          break;
+        }
+        case UniformKind::NormalMatrix: {
+          glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(u.model)));
+          glUniformMatrix3fv(s.location, 1, GL_FALSE, glm::value_ptr(n));
+          break;
+        }
+        case UniformKind::CameraPos: glUniform3fv(s.location, 1, glm::value_ptr(u.cameraPos)); break;
+        case UniformKind::Time: glUniform1f(s.location, u.time); break;
+        case UniformKind::ScreenSize: glUniform2fv(s.location, 1, glm::value_ptr(u.screenSize)); break;
+        case UniformKind::LightDir: glUniform3fv(s.location, 1, glm::value_ptr(u.lightDir)); break;
+        case UniformKind::LightColor: glUniform3fv(s.location, 1, glm::value_ptr(u.lightColor)); break;
+        case UniformKind::Light2Dir: glUniform3fv(s.location, 1, glm::value_ptr(u.light2Dir)); break;
+        case UniformKind::Light2Color: glUniform3fv(s.location, 1, glm::value_ptr(u.light2Color)); break;
+        case UniformKind::Ambient: glUniform3fv(s.location, 1, glm::value_ptr(u.ambient)); break;
+        case UniformKind::FogColor: glUniform3fv(s.location, 1, glm::value_ptr(u.fogColor)); break;
+        case UniformKind::FogRange: glUniform2fv(s.location, 1, glm::value_ptr(u.fogRange)); break;
+        case UniformKind::ShadowMap:
+          glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+          glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+          break;
+        case UniformKind::ShadowMatrix: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.shadowMatrix)); break;
+        case UniformKind::ShadowStrength: glUniform1f(s.location, shadowSize_ > 1 ? u.shadowStrength : 0.0f); break;
+        case UniformKind::ShadowBias: glUniform1f(s.location, u.shadowBias); break;
+        case UniformKind::ParamFloat: glUniform1f(s.location, material.GetFloat(s.param)); break;
+        case UniformKind::ParamVector: {
+          Vec4 v = material.GetVector(s.param);
+          glUniform4f(s.location, v.x, v.y, v.z, v.w);
+          break;
+        }
+        case UniformKind::ParamTexture: {
+          const Texture* t = TextureFor(s.param, material, shader, settings, hold);
+          glActiveTexture(GL_TEXTURE0 + GLenum(s.unit));
+          glBindTexture(GL_TEXTURE_2D, EnsureTexture(*t));
+          break;
+        }
+        case UniformKind::ParamTexelSize: {
+          const Texture* t = TextureFor(s.param, material, shader, settings, hold);
+          float w = float(std::max(t->width(), 1)), h = float(std::max(t->height(), 1));
+          glUniform4f(s.location, 1 / w, 1 / h, w, h);
+          break;
+        }
+        case UniformKind::Unknown: break;
+      }
+    }
+  }
+
+  static void Sampling(const Texture& t) {
+    bool mips = t.mipmaps && !t.isRenderTexture();
+    GLint mag = t.filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint min = mips ? (t.filter == FilterMode::Point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    GLint wrap = t.wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+
+  GLuint EnsureTexture(const Texture& t) {
+    if (t.isRenderTexture()) {
+      EnsureRenderTexture(const_cast<RenderTexture&>(static_cast<const RenderTexture&>(t)));
+      return t.gpu().name;
+    }
+    GpuHandle& h = t.gpu();
+    if (h.device == generation() && h.version == t.version() && h.name) return h.name;
+    if (h.device != generation()) h.name = 0;
+    h.kind = GpuKind::Texture;
+    h.device = generation();
+    if (!t.readable()) {
+      // Pixels were dropped after an earlier upload to this device; nothing new to send.
+      if (h.name) return h.name;
+      return EnsureTexture(*Builtin("white"));
+    }
+    if (!h.name) glGenTextures(1, &h.name);
+    glActiveTexture(GL_TEXTURE0 + 15);
+    glBindTexture(GL_TEXTURE_2D, h.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    Sampling(t);
+    if (t.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    h.version = t.version();
+    h.width = t.width();
+    h.height = t.height();
+    const_cast<Texture&>(t).OnUploaded();
+    return h.name;
+  }
+
+  void EnsureRenderTexture(RenderTexture& rt) {
+    GpuHandle& color = rt.gpu();
+    GpuHandle& fbo = rt.framebuffer();
+    GpuHandle& depth = rt.depthBuffer();
+    if (color.device == generation() && fbo.name && color.width == rt.width() && color.height == rt.height() &&
+        color.version == rt.version())
+      return;
+    color.Release();
+    fbo.Release();
+    depth.Release();
+    color.kind = GpuKind::Texture;
+    fbo.kind = GpuKind::Framebuffer;
+    depth.kind = GpuKind::Renderbuffer;
+    color.device = fbo.device = depth.device = generation();
+    glGenTextures(1, &color.name);
+    glActiveTexture(GL_TEXTURE0 + 15);
+    glBindTexture(GL_TEXTURE_2D, color.name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    Sampling(rt);
+    glGenFramebuffers(1, &fbo.name);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo.name);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.name, 0);
+    if (rt.depth() > 0) {
+      glGenRenderbuffers(1, &depth.name);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth.name);
+      if (rt.depth() >= 24) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, rt.width(), rt.height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.name);
+      } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, rt.width(), rt.height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.name);
+      }
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      log::Error("Render texture ", rt.width(), "x", rt.height(), " framebuffer incomplete");
+    color.width = rt.width();
+    color.height = rt.height();
+    color.version = rt.version();
+  }
+
+  bool EnsureMesh(const Mesh& m) {
+    GpuHandle& h = m.gpu();
+    if (h.device == generation() && h.version == m.version() && h.extra2) return true;
+    if (h.device != generation()) h.name = h.extra = h.extra2 = 0, h.capacity = h.indexCapacity = 0;
+    h.kind = GpuKind::Mesh;
+    h.device = generation();
+    std::string why;
+    if (!m.Validate(why)) {
+      if (h.version != m.version()) log::Error("Mesh not drawn: ", why);
+      h.version = m.version();
+      return false;
+    }
+    if (!h.extra2) glGenVertexArrays(1, &h.extra2);
+    if (!h.name) glGenBuffers(1, &h.name);
+    if (!h.extra) glGenBuffers(1, &h.extra);
+    glBindVertexArray(h.extra2);
+    const size_t n = m.positions.size();
+    const size_t posBytes = n * sizeof(Vec3), nrmBytes = m.normals.size() * sizeof(Vec3),
+                 colBytes = m.colors.size() * sizeof(Color), uvBytes = m.uvs.size() * sizeof(Vec2);
+    const size_t total = posBytes + nrmBytes + colBytes + uvBytes;
+    const GLenum usage = m.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    glBindBuffer(GL_ARRAY_BUFFER, h.name);
+    if (m.dynamic && total <= h.capacity) {
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(h.capacity), nullptr, usage);  // orphan, keep the size
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(total), nullptr, usage);
+      h.capacity = total;
+    }
+    size_t offset = 0;
+    auto section = [&](GLuint attr, const void* data, size_t bytes, GLint comps) {
+      if (!bytes) {
+        glDisableVertexAttribArray(attr);
+        return;
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
+      glEnableVertexAttribArray(attr);
+      glVertexAttribPointer(attr, comps, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
+      offset += bytes;
+    };
+    section(kPosition, m.positions.data(), posBytes, 3);
+    section(kNormal, m.normals.data(), nrmBytes, 3);
+    section(kColor, m.colors.data(), colBytes, 4);
+    section(kUv, m.uvs.data(), uvBytes, 2);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.extra);
+    const size_t ib = m.indices.size() * sizeof(uint32_t);
+    if (m.dynamic && ib <= h.indexCapacity) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(h.indexCapacity), nullptr, usage);
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), m.indices.data());
+    } else {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ib), m.indices.data(), usage);
+      h.indexCapacity = ib;
+    }
+    h.version = m.version();
+    return true;
+  }
+
+  GLuint emptyVao_ = 0;
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  int shadowSize_ = 0;
+  int targetW_ = 0, targetH_ = 0;
+  int viewport_[4] = {0, 0, 0, 0};
+  bool scissorOn_ = false;
+  int colorMask_ = -1, depthWrite_ = -1;
+  int stencilWriteMask_ = -1;
+  RenderState state_;
+  bool stateValid_ = false;
+  GLuint currentProgram_ = 0;
+  std::unordered_map<GLuint, ProgramInfo> programs_;
+  std::vector<std::pair<std::string, std::unique_ptr<Texture>>> builtins_;
+  int reportedErrors_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<GpuDevice> MakeGlDevice() {
+  if (!SDL_GL_GetCurrentContext()) return nullptr;
+  return std::make_unique<GlDevice>();
+}
+
+}  // namespace engine

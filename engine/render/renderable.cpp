@@ -1,0 +1,87 @@
+#include "engine/render/renderable.h"
+
+#include <algorithm>
+
+#include <glm/matrix.hpp>
+
+#include "engine/render/material.h"
+
+namespace engine {
+
+void RenderContext::Begin(Camera* camera, const Mat4& view, const Mat4& projection, int pixelWidth, int pixelHeight,
+                          float time) {
+  Reset();
+  camera_ = camera;
+  view_ = view;
+  projection_ = projection;
+  viewProjection_ = projection * view;
+  Mat4 inv = glm::inverse(view);
+  cameraPosition_ = Vec3(inv[3]);
+  cameraForward_ = Vec3(inv * Vec4(0, 0, 1, 0));
+  pixelWidth_ = pixelWidth;
+  pixelHeight_ = pixelHeight;
+  time_ = time;
+}
+
+void RenderContext::Reset() {
+  commands_.clear();
+  temporariesUsed_ = 0;
+  source_ = nullptr;
+  layer_ = 0;
+}
+
+void RenderContext::DrawMesh(const Mesh& mesh, const Material& material, const Mat4& model,
+                             const DrawSettings& settings) {
+  if (mesh.empty() || !material.shader()) return;
+  DrawCommand c;
+  c.mesh = &mesh;
+  c.material = &material;
+  c.model = model;
+  c.settings = settings;
+  c.queue = material.renderQueue();
+  c.layer = layer_;
+  c.source = source_;
+  c.order = commands_.size();
+  if (settings.hasDistance) {
+    c.depth = settings.distance;
+  } else {
+    // The view depth of the mesh's centre.
+    Vec3 centre = Vec3(model * Vec4(mesh.bounds().center, 1));
+    c.depth = (view_ * Vec4(centre, 1)).z;
+  }
+  commands_.push_back(c);
+}
+
+Mesh& RenderContext::TemporaryMesh() {
+  if (temporariesUsed_ == temporaries_.size()) temporaries_.emplace_back();
+  Mesh& m = temporaries_[temporariesUsed_++];
+  m.dynamic = true;
+  m.positions.clear();
+  m.normals.clear();
+  m.colors.clear();
+  m.uvs.clear();
+  m.indices.clear();
+  m.topology = MeshTopology::Triangles;
+  return m;
+}
+
+void RenderContext::Sort() {
+  auto group = [](int queue) { return RenderQueue::IsOverlay(queue) ? 2 : RenderQueue::IsOpaque(queue) ? 0 : 1; };
+  std::stable_sort(commands_.begin(), commands_.end(), [&](const DrawCommand& a, const DrawCommand& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    switch (group(a.queue)) {
+      case 0:
+        if (a.depth != b.depth) return a.depth < b.depth;  // front to back
+        return a.order < b.order;
+      case 1:
+        if (a.settings.sortingOrder != b.settings.sortingOrder) return a.settings.sortingOrder < b.settings.sortingOrder;
+        if (a.depth != b.depth) return a.depth > b.depth;  // back to front
+        return a.order < b.order;
+      default:
+        if (a.settings.sortingOrder != b.settings.sortingOrder) return a.settings.sortingOrder < b.settings.sortingOrder;
+        return a.order < b.order;
+    }
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+namespace {
+
+// Signed volume: positive when every triangle winds with its outward normal.
+float SignedVolume(const Mesh& m) {
+  float v = 0;
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vec3 &a = m.positions[m.indices[i]], &b = m.positions[m.indices[i + 1]], &c = m.positions[m.indices[i + 2]];
+    v += glm::dot(a, glm::cross(b, c)) / 6.0f;
+  }
+  return v;
+}
+
+struct PrimitiveCase {
+  const char* name;
+  Mesh mesh;
+  Vec3 extents;
+  float volume;  // of the smooth shape; the low-poly one is a little smaller
+  bool closed;
+};
+
+std::vector<PrimitiveCase> Cases() {
+  const float pi = math::kPi;
+  return {
+      {"box", Mesh::Box({1, 2, 3}), {0.5f, 1, 1.5f}, 6, true},
+      {"sphere", Mesh::Sphere(0.5f, 16, 10), {0.5f, 0.5f, 0.5f}, 4.0f / 3.0f * pi * 0.125f, true},
+      {"cylinder", Mesh::Cylinder(0.5f, 2, 16), {0.5f, 1, 0.5f}, pi * 0.25f * 2, true},
+      {"capsule", Mesh::Capsule(0.5f, 2, 16, 4), {0.5f, 1, 0.5f}, pi * 0.25f * 1 + 4.0f / 3.0f * pi * 0.125f, true},
+      {"cone", Mesh::Cone(0.5f, 1, 16), {0.5f, 0.5f, 0.5f}, pi * 0.25f / 3.0f, true},
+      {"quad", Mesh::Quad({2, 1}), {1, 0.5f, 0}, 0, false},
+  };
+}
+
+TEST(PrimitiveMesh, NormalsMatchWindingAndPointOutwards) {
+  for (auto& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    ASSERT_TRUE(c.mesh.Validate(why)) << why;
+    ASSERT_GT(c.mesh.triangleCount(), 0u);
+    ASSERT_EQ(c.mesh.normals.size(), c.mesh.positions.size());
+    for (size_t i = 0; i + 2 < c.mesh.indices.size(); i += 3) {
+      uint32_t ia = c.mesh.indices[i], ib = c.mesh.indices[i + 1], ic = c.mesh.indices[i + 2];
+      const Vec3 &a = c.mesh.positions[ia], &b = c.mesh.positions[ib], &cc = c.mesh.positions[ic];
+      Vec3 face = glm::normalize(glm::cross(b - a, cc - a));
+      // Flat shading: all three corners carry the face normal.
+      for (uint32_t v : {ia, ib, ic}) EXPECT_GT(glm::dot(face, c.mesh.normals[v]), 0.999f) << "triangle " << i / 3;
+      if (c.closed) {
+        Vec3 centre = (a + b + cc) / 3.0f;
+        EXPECT_GT(glm::dot(face, centre), 0) << "triangle " << i / 3 << " faces inwards";
+      }
+    }
+  }
+}
+
+TEST(PrimitiveMesh, BoundsAndVolumeFitTheShape) {
+  for (auto& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const Bounds& b = c.mesh.bounds();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(b.center[k], 0, 1e-4f);
+      EXPECT_NEAR(b.extents[k], c.extents[k], 1e-4f);
+    }
+    if (c.closed) {
+      float v = SignedVolume(c.mesh);
+      EXPECT_LE(v, c.volume * 1.001f);
+      EXPECT_GT(v, c.volume * 0.85f);
+    }
+  }
+}
+
+TEST(PrimitiveMesh, QuadFacesADefaultCamera) {
+  Mesh q = Mesh::Quad();
+  for (const Vec3& n : q.normals) EXPECT_EQ(n, Vec3(0, 0, -1));
+  EXPECT_EQ(q.uvs.size(), 4u);
+}
+
+TEST(MeshAppend, MirroringKeepsFacesOutward) {
+  Mesh box = Mesh::Box();
+  for (Vec3 scale : {Vec3(1, 1, 1), Vec3(-1, 1, 1), Vec3(-2, -1, 1), Vec3(1, 1, -0.5f)}) {
+    Mesh m;
+    m.Append(box, math::TRS({3, 0, 0}, math::Euler({0, 30, 0}), scale), Color(1, 0, 0, 1));
+    // Volume about the box's own centre.
+    Mesh centred;
+    centred.Append(m, math::TRS({-3, 0, 0}, math::Identity(), {1, 1, 1}));
+    EXPECT_NEAR(SignedVolume(centred), std::abs(scale.x * scale.y * scale.z), 1e-3f) << scale.x << "," << scale.y;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      Vec3 face = glm::normalize(glm::cross(m.positions[m.indices[i + 1]] - m.positions[m.indices[i]],
+                                            m.positions[m.indices[i + 2]] - m.positions[m.indices[i]]));
+      EXPECT_GT(glm::dot(face, m.normals[m.indices[i]]), 0.999f);
+    }
+    for (const Color& c : m.colors) EXPECT_EQ(c, Color(1, 0, 0, 1));
+  }
+}
+
+TEST(MeshAppend, FillsMissingArraysSoTheyLineUp) {
+  Mesh plain;
+  plain.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  plain.indices = {0, 2, 1};
+  Mesh m = Mesh::Quad();  // normals and uvs, no colours
+  m.Append(plain, Mat4(1.0f), Color(0, 1, 0, 1));
+  std::string why;
+  EXPECT_TRUE(m.Validate(why)) << why;
+  ASSERT_EQ(m.colors.size(), 7u);
+  EXPECT_EQ(m.colors[0], Color::White());
+  EXPECT_EQ(m.colors[6], Color(0, 1, 0, 1));
+  EXPECT_EQ(m.indices.back(), 5u);
+}
+
+TEST(MeshValidate, ReportsMisalignedArraysAndBadIndices) {
+  Mesh m;
+  m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  m.indices = {0, 1, 3};
+  std::string why;
+  EXPECT_FALSE(m.Validate(why));
+  EXPECT_NE(why.find("out of range"), std::string::npos);
+  m.indices = {0, 1};
+  EXPECT_FALSE(m.Validate(why));
+  m.indices = {0, 1, 2};
+  m.colors = {Color::White()};
+  EXPECT_FALSE(m.Validate(why));
+  EXPECT_NE(why.find("colours"), std::string::npos);
+}
+
+TEST(MeshFlatShading, SplitsSharedVerticesIntoFaces) {
+  Mesh m;
+  m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  m.indices = {0, 2, 1, 0, 1, 3};
+  m.MakeFlatShaded();
+  EXPECT_EQ(m.positions.size(), 6u);
+  EXPECT_EQ(m.normals[0], m.normals[2]);
+  EXPECT_NE(m.normals[0], m.normals[3]);
+}
+
+TEST(Bounds, TransformedCoversRotatedBox) {
+  Bounds b{{0, 0, 0}, {1, 0.5f, 0.25f}};
+  Bounds t = b.Transformed(math::TRS({10, 0, 0}, math::Euler({0, 90, 0}), {1, 1, 1}));
+  EXPECT_NEAR(t.center.x, 10, 1e-5f);
+  EXPECT_NEAR(t.extents.x, 0.25f, 1e-5f);
+  EXPECT_NEAR(t.extents.z, 1, 1e-5f);
+}
+
+TEST(PrimitiveParts, BakeColoursAndPlacesEachPart) {
+  PrimitivePart head;
+  head.shape = PrimitiveType::Sphere;
+  head.position = {0, 2, 0};
+  head.size = {0.5f, 0.5f, 0.5f};
+  head.color = Color(1, 0.8f, 0.6f, 1);
+  PrimitivePart body;
+  body.shape = PrimitiveType::Box;
+  body.size = {1, 2, 0.5f};
+  body.color = Color(0.2f, 0.4f, 1, 1);
+  Mesh m = BakePrimitiveParts({body, head}, 8);
+  const Mesh box = Mesh::Box();
+  ASSERT_GT(m.vertexCount(), box.vertexCount());
+  for (size_t i = 0; i < box.vertexCount(); ++i) EXPECT_EQ(m.colors[i], body.color);
+  EXPECT_EQ(m.colors.back(), head.color);
+  EXPECT_NEAR(m.bounds().max().y, 2.25f, 1e-4f);
+  EXPECT_NEAR(m.bounds().min().y, -1, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine
