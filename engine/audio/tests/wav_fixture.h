@@ -16,7 +16,7 @@ inline void PutU32(std::string& s, uint32_t v) {
   PutU16(s, v >> 16);
 }
 
-struct WavSpec {
+struct WavFormat {
   uint16_t format = 1;
   uint16_t channels = 1;
   uint32_t rate = 44100;
@@ -24,7 +24,7 @@ struct WavSpec {
   int blockAlign = -1;  // -1: the right one
 };
 
-inline std::string FmtChunk(const WavSpec& w) {
+inline std::string FmtChunk(const WavFormat& w) {
   std::string s = "fmt ";
   PutU32(s, 16);
   PutU16(s, w.format);
@@ -57,7 +57,7 @@ inline std::string Pcm16(const std::vector<int16_t>& samples) {
   return s;
 }
 
-inline std::string Wav16(const WavSpec& w, const std::vector<int16_t>& samples) {
+inline std::string Wav16(const WavFormat& w, const std::vector<int16_t>& samples) {
   return Riff(FmtChunk(w) + Chunk("data", Pcm16(samples)));
 }
 
