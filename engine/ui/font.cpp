@@ -67,8 +67,11 @@ float Font::Advance(uint32_t codepoint, float pixelSize) const {
 }
 
 float Font::Kerning(uint32_t left, uint32_t right, float pixelSize) const {
-  int k = stbtt_GetGlyphKernAdvance(&impl_->info, Lookup(left).glyph, Lookup(right).glyph);
-  return k * ScaleFor(impl_->info, pixelSize);
+  int a = Lookup(left).glyph, b = Lookup(right).glyph;
+  uint64_t key = (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+  auto it = kerning_.find(key);
+  if (it == kerning_.end()) it = kerning_.emplace(key, stbtt_GetGlyphKernAdvance(&impl_->info, a, b)).first;
+  return it->second * ScaleFor(impl_->info, pixelSize);
 }
 
 bool Font::HasGlyph(uint32_t codepoint) const { return Lookup(codepoint).glyph != 0; }

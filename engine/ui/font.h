@@ -61,6 +61,7 @@ class Font {
   };
   const Cached& Lookup(uint32_t codepoint) const;
   mutable std::unordered_map<uint32_t, Cached> cache_;
+  mutable std::unordered_map<uint64_t, int> kerning_;  // glyph pair → font units
 };
 
 // One texture holding every glyph drawn so far, keyed by font, pixel size and glyph. White

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fields.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/world_raycast.h"
 
 namespace engine {
 
@@ -273,7 +274,7 @@ void InstallUI(Engine& engine, const EngineSetup&) {
   RegisterLoaders(engine.Get<Resources>());
   UiSystem& ui = engine.Add<UiSystem>(engine);
   EventSystem& events = engine.Add<EventSystem>(engine);
-  (void)events;
+  InstallWorldRaycaster(engine, events);
   // Before the renderer draws the cameras.
   engine.scheduler().On(Phase::Render, [&ui] { ui.BuildAll(); }, -100);
   if (Validator* v = engine.Find<Validator>()) v->AddRule("ui atlas", CheckAtlas);

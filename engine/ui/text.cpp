@@ -107,8 +107,6 @@ void Text::PopulateMesh(VertexHelper& vh, const MeshContext& ctx) {
   UiSystem* ui = engine().Find<UiSystem>();
   if (!rt || !ui || text.empty() || !regularFont()) return;
   const float ppu = ctx.pixelsPerUnit > 0 ? ctx.pixelsPerUnit : 1;
-  TextLayout layout = Layout(ppu);
-  const int pixelSize = int(std::max(1.0f, std::round(usedSize_ * ppu)));
   Vec2 origin = rt->rect().min();
   if (ctx.pixelSnap) {
     // Whole screen pixels for the box corner, so glyph texels land on pixels.
@@ -122,14 +120,49 @@ void Text::PopulateMesh(VertexHelper& vh, const MeshContext& ctx) {
     }
   }
   GlyphAtlas& atlas = ui->glyphs();
-  for (const LaidOutGlyph& g : layout.glyphs) {
-    const GlyphAtlas::Glyph* glyph = atlas.Get(*g.font, g.glyphIndex, pixelSize);
-    if (!glyph || glyph->width == 0) continue;
-    float x0 = g.pen.x + float(glyph->x0), yTop = g.pen.y - float(glyph->y0);
-    Vec2 min = origin + Vec2(x0, yTop - float(glyph->height)) / ppu;
-    Vec2 max = origin + Vec2(x0 + float(glyph->width), yTop) / ppu;
-    vh.AddQuad(min, max, {glyph->uv.x, glyph->uv.y}, {glyph->uv.z, glyph->uv.w}, g.color);
+  BuildKey key;
+  key.text = text;
+  key.regular = regularFont();
+  key.bold = (fontStyle == FontStyle::Bold || (richText && text.find("<b>") != std::string::npos)) ? activeBoldFont()
+                                                                                                   : nullptr;
+  key.fontSize = fontSize;
+  key.minSize = resizeTextMinSize;
+  key.maxSize = resizeTextMaxSize;
+  key.style = fontStyle;
+  key.lineSpacing = lineSpacing;
+  key.alignment = alignment;
+  key.horizontal = horizontalOverflow;
+  key.vertical = verticalOverflow;
+  key.bestFit = resizeTextForBestFit;
+  key.rich = richText;
+  key.color = color;
+  key.rect = rt->rect();
+  key.origin = origin;
+  key.ppu = ppu;
+  key.generation = atlas.generation();
+  if (!(key == built_)) {
+    builtVertices_.clear();
+    builtIndices_.clear();
+    VertexHelper out;
+    TextLayout layout = Layout(ppu);
+    const int pixelSize = int(std::max(1.0f, std::round(usedSize_ * ppu)));
+    for (const LaidOutGlyph& g : layout.glyphs) {
+      const GlyphAtlas::Glyph* glyph = atlas.Get(*g.font, g.glyphIndex, pixelSize);
+      if (!glyph || glyph->width == 0) continue;
+      float x0 = g.pen.x + float(glyph->x0), yTop = g.pen.y - float(glyph->y0);
+      Vec2 min = origin + Vec2(x0, yTop - float(glyph->height)) / ppu;
+      Vec2 max = origin + Vec2(x0 + float(glyph->width), yTop) / ppu;
+      out.AddQuad(min, max, {glyph->uv.x, glyph->uv.y}, {glyph->uv.z, glyph->uv.w}, g.color);
+    }
+    builtVertices_ = std::move(out.vertices);
+    builtIndices_ = std::move(out.indices);
+    // Placing glyphs may have restarted the atlas: then this geometry is stale already.
+    if (atlas.generation() != key.generation) key.generation = 0;
+    built_ = std::move(key);
   }
+  uint32_t base = uint32_t(vh.vertices.size());
+  vh.vertices.insert(vh.vertices.end(), builtVertices_.begin(), builtVertices_.end());
+  for (uint32_t i : builtIndices_) vh.indices.push_back(base + i);
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/content/asset.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -58,6 +59,28 @@ class Text : public Graphic {
 
  private:
   TextSettings Settings(float pixelsPerUnit, float size);
+  // Everything the built geometry depends on; unchanged inputs reuse last frame's geometry.
+  struct BuildKey {
+    std::string text;
+    const Font* regular = nullptr;
+    const Font* bold = nullptr;
+    int fontSize = 0, minSize = 0, maxSize = 0;
+    FontStyle style = FontStyle::Normal;
+    float lineSpacing = 0;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontal = HorizontalWrapMode::Wrap;
+    VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+    bool bestFit = false, rich = false;
+    Color color;
+    Rect rect;
+    Vec2 origin{0, 0};
+    float ppu = 0;
+    uint64_t generation = 0;
+    bool operator==(const BuildKey&) const = default;
+  };
+  BuildKey built_;
+  std::vector<UiVertex> builtVertices_;
+  std::vector<uint32_t> builtIndices_;
   std::shared_ptr<Font> regular_, bold_;
   std::string regularPath_, boldPath_;
   bool boldMissing_ = false;

@@ -30,6 +30,37 @@ void UiSystem::Unregister(Canvas& canvas) {
                   canvases_.end());
 }
 
+const UiNode& UiSystem::NodeOf(const SceneObject& o) {
+  UiNode& n = nodes_[&o];
+  const auto& comps = o.components();
+  bool same = n.ids.size() == comps.size();
+  for (size_t i = 0; same && i < comps.size(); ++i) same = comps[i]->instanceId() == n.ids[i];
+  if (same) return n;
+  n = UiNode{};
+  for (auto& owned : comps) {
+    Component* c = owned.get();
+    n.ids.push_back(c->instanceId());
+    if (auto* r = dynamic_cast<RectTransform*>(c)) {
+      if (!n.rect) n.rect = r;
+    } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+      if (!n.graphic) n.graphic = g;
+    } else if (auto* m = dynamic_cast<Mask*>(c)) {
+      n.mask = m;
+    } else if (auto* r2 = dynamic_cast<RectMask2D*>(c)) {
+      n.rectMask = r2;
+    } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+      n.canvas = cv;
+    } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+      n.groups.push_back(group);
+    }
+    if (auto* mod = dynamic_cast<MeshModifier*>(c)) {
+      n.modifiers.push_back(mod);
+      n.modifierComponents.push_back(c);
+    }
+  }
+  return n;
+}
+
 std::vector<Canvas*> UiSystem::drawOrder() const {
   std::vector<Canvas*> out;
   for (auto& ref : canvases_) {
@@ -45,21 +76,22 @@ std::vector<Canvas*> UiSystem::drawOrder() const {
 
 namespace {
 
-RectTransform* EnsureRect(SceneObject& o) {
-  RectTransform* rt = o.GetComponent<RectTransform>();
-  if (!rt && (o.GetComponent<Graphic>() || o.GetComponent<Canvas>())) rt = o.AddComponent<RectTransform>();
-  return rt;
+RectTransform* EnsureRect(UiSystem& ui, SceneObject& o) {
+  const UiNode& n = ui.NodeOf(o);
+  if (n.rect && !n.rect->destroying()) return n.rect;
+  if (n.graphic || n.canvas) return o.AddComponent<RectTransform>();
+  return nullptr;
 }
 
-void LayoutChildren(Transform& parent, const Rect& parentRect) {
+void LayoutChildren(UiSystem& ui, Transform& parent, const Rect& parentRect) {
   for (Transform* child : parent.children()) {
-    RectTransform* rt = EnsureRect(child->object());
+    RectTransform* rt = EnsureRect(ui, child->object());
     if (rt) {
       rt->Layout(parentRect);
-      LayoutChildren(*child, rt->rect());
+      LayoutChildren(ui, *child, rt->rect());
     } else {
       // A plain object (a 3D model in the canvas): rectangles below it hang off its origin.
-      LayoutChildren(*child, Rect());
+      LayoutChildren(ui, *child, Rect());
     }
   }
 }
@@ -84,7 +116,7 @@ void UiSystem::LayoutAll() {
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i].get();
     if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-    RectTransform* rt = EnsureRect(c->object());
+    RectTransform* rt = EnsureRect(*this, c->object());
     Transform& t = c->transform();
     if (c->renderMode == RenderMode::WorldSpace) {
       c->scaleFactor_ = 1;
@@ -120,7 +152,7 @@ void UiSystem::LayoutAll() {
         SetIfChanged(t, Vec3(pixels.x * 0.5f, pixels.y * 0.5f, 0), math::Identity(), Vec3(scale));
       }
     }
-    LayoutChildren(t, rt->rect());
+    LayoutChildren(*this, t, rt->rect());
   }
 }
 
@@ -163,12 +195,12 @@ class CanvasBuilder {
 
   void Run() {
     canvas_.batchCount_ = 0;
-    current_ = nullptr;
     canvasInverse_ = canvas_.transform().worldToLocal();
     Canvas* root = canvas_.rootCanvas();
     ctx_.pixelsPerUnit = root->scaleFactor();
     ctx_.canvasSize = root->size();
     ctx_.pixelSnap = root->renderMode != RenderMode::WorldSpace && root == &canvas_;
+    depthTest_ = root->renderMode != RenderMode::ScreenSpaceOverlay;
     State s;
     s.group = CanvasGroup::Resolve(canvas_.object());
     Visit(canvas_.transform(), s, true);
@@ -189,24 +221,19 @@ class CanvasBuilder {
   void Visit(Transform& t, State s, bool isRoot) {
     SceneObject& o = t.object();
     if (!o.activeSelf()) return;
-    Graphic* graphic = nullptr;
-    Mask* mask = nullptr;
-    RectMask2D* rectMask = nullptr;
-    for (auto& comp : o.components()) {
-      Component* c = comp.get();
-      if (!c->isActiveAndEnabled()) continue;
-      if (!isRoot)
-        if (auto* nested = dynamic_cast<Canvas*>(c); nested && nested->overrideSorting) return;  // draws itself
-      if (auto* g = dynamic_cast<Graphic*>(c); g && !graphic) graphic = g;
-      else if (auto* m = dynamic_cast<Mask*>(c)) mask = m;
-      else if (auto* r = dynamic_cast<RectMask2D*>(c)) rectMask = r;
-      else if (auto* group = dynamic_cast<CanvasGroup*>(c); group && !isRoot) {
+    const UiNode& n = ui_.NodeOf(o);
+    if (!isRoot && UiSystem::Live(n.canvas) && n.canvas->overrideSorting) return;  // draws itself
+    Graphic* graphic = UiSystem::Live(n.graphic) ? n.graphic : nullptr;
+    Mask* mask = UiSystem::Live(n.mask) ? n.mask : nullptr;
+    RectMask2D* rectMask = UiSystem::Live(n.rectMask) ? n.rectMask : nullptr;
+    if (!isRoot)
+      for (CanvasGroup* group : n.groups) {
+        if (!UiSystem::Live(group)) continue;
         if (group->ignoreParentGroups) s.group = {};
         s.group.alpha *= group->alpha;
         s.group.interactable = s.group.interactable && group->interactable;
         s.group.blocksRaycasts = s.group.blocksRaycasts && group->blocksRaycasts;
       }
-    }
     Mat4 toCanvas = canvasInverse_ * t.localToWorld();
     bool masking = mask && graphic;
     if (graphic) {
@@ -214,11 +241,11 @@ class CanvasBuilder {
       const engine::Material* m = base;
       if (masking) m = ui_.StencilMaterial(base, s.stencil, StencilOp::IncrementSaturate, mask->showMaskGraphic);
       else if (s.stencil > 0) m = ui_.StencilMaterial(base, s.stencil, StencilOp::Keep, true);
-      Emit(*graphic, toCanvas, s, m);
+      Emit(*graphic, n, toCanvas, s, m);
     }
     if (masking) ++s.stencil;
     if (rectMask) {
-      if (RectTransform* rt = o.GetComponent<RectTransform>()) {
+      if (RectTransform* rt = n.rect) {
         Rect r = CanvasRect(*rt, toCanvas);
         s.clipRect = s.clip ? s.clipRect.Intersect(r) : r;
         s.clip = true;
@@ -227,12 +254,12 @@ class CanvasBuilder {
     for (Transform* child : t.children()) Visit(*child, s, false);
     if (masking) {
       // Takes the mask's stencil mark back off, so what follows is unmasked again.
-      Emit(*graphic, toCanvas, s, ui_.StencilMaterial(MaterialOf(*graphic), s.stencil, StencilOp::DecrementSaturate, false));
+      Emit(*graphic, n, toCanvas, s, ui_.StencilMaterial(MaterialOf(*graphic), s.stencil, StencilOp::DecrementSaturate, false));
     }
   }
 
   const engine::Material* MaterialOf(const Graphic& g) {
-    return g.material ? g.material.get() : ui_.defaultMaterial();
+    return g.material ? g.material.get() : ui_.defaultMaterial(depthTest_);
   }
 
   static Rect CanvasRect(const RectTransform& rt, const Mat4& toCanvas) {
@@ -246,15 +273,34 @@ class CanvasBuilder {
     return Rect::MinMax(lo, hi);
   }
 
-  Canvas::Batch& BatchFor(const engine::Material* material, const Texture* texture) {
-    if (current_ && current_->material == material && current_->texture == texture) return *current_;
-    if (canvas_.batchCount_ == canvas_.batches_.size()) {
+  // The batch a graphic joins: the last one if it draws the same way; else an earlier one of
+  // the same kind when nothing drawn since overlaps the graphic (so the order on screen holds);
+  // else a new one.
+  size_t BatchFor(const engine::Material* material, const Texture* texture, const Rect& bounds) {
+    auto same = [&](size_t i) {
+      const Canvas::Batch& b = canvas_.batches_[i];
+      return b.material == material && b.texture == texture;
+    };
+    size_t n = canvas_.batchCount_;
+    for (size_t i = n; i-- > 0;) {
+      if (same(i)) return i;
+      bool blocked = false;
+      for (const Rect& r : bounds_[i])
+        if (r.Overlaps(bounds)) {
+          blocked = true;
+          break;
+        }
+      if (blocked) break;
+    }
+    if (n == canvas_.batches_.size()) {
       Canvas::Batch b;
       b.mesh = std::make_unique<Mesh>();
       b.mesh->dynamic = true;
       canvas_.batches_.push_back(std::move(b));
     }
-    Canvas::Batch& b = canvas_.batches_[canvas_.batchCount_++];
+    if (bounds_.size() <= n) bounds_.resize(n + 1);
+    bounds_[n].clear();
+    Canvas::Batch& b = canvas_.batches_[n];
     b.material = material;
     b.texture = texture;
     Mesh& m = *b.mesh;
@@ -263,71 +309,85 @@ class CanvasBuilder {
     m.uvs.clear();
     m.normals.clear();
     m.indices.clear();
-    current_ = &b;
-    return b;
+    canvas_.batchCount_ = n + 1;
+    return n;
   }
 
-  void Emit(Graphic& g, const Mat4& toCanvas, const State& s, const engine::Material* material) {
+  void Emit(Graphic& g, const UiNode& n, const Mat4& toCanvas, const State& s, const engine::Material* material) {
     if (!material) return;
     VertexHelper& vh = ui_.scratch_;
     vh.Clear();
     ctx_.localToCanvas = toCanvas;
     g.PopulateMesh(vh, ctx_);
-    for (auto& comp : g.object().components())
-      if (auto* mod = dynamic_cast<MeshModifier*>(comp.get()); mod && comp->isActiveAndEnabled()) mod->ModifyMesh(vh);
+    for (size_t i = 0; i < n.modifiers.size(); ++i)
+      if (UiSystem::Live(n.modifierComponents[i])) n.modifiers[i]->ModifyMesh(vh);
     if (vh.indices.empty()) return;
-    ++graphics;
-    const Texture* texture = g.mainTexture();
-    if (!texture) texture = ui_.whiteTexture();
-    Canvas::Batch& b = BatchFor(material, texture);
-    Mesh& m = *b.mesh;
+    // Affine: the vertices' w stays 1.
+    const Vec3 c0(toCanvas[0]), c1(toCanvas[1]), c2(toCanvas[2]), c3(toCanvas[3]);
+    auto place = [&](const Vec3& p) { return c0 * p.x + c1 * p.y + c2 * p.z + c3; };
     Color tint = g.tint;
     tint.a *= s.group.alpha;
-    auto put = [&](const Vec3& p, const Color& c, const Vec2& uv) {
-      m.positions.push_back(p);
-      m.colors.push_back(c);
-      m.uvs.push_back(uv);
-    };
+    // Staged in canvas space (cut by a RectMask2D when inside one), then put in a batch.
+    staged_.clear();
+    stagedIndices_.clear();
+    auto tinted = [&](const Color& c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
     if (!s.clip) {
-      uint32_t base = uint32_t(m.positions.size());
-      for (const UiVertex& v : vh.vertices)
-        put(Vec3(toCanvas * Vec4(v.position, 1)),
-            {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a}, v.uv);
-      for (uint32_t i : vh.indices) m.indices.push_back(base + i);
-      vertices += int(vh.vertices.size());
-      return;
-    }
-    // Clipped by a RectMask2D: every triangle is cut to the clip rectangle.
-    const Rect& r = s.clipRect;
-    for (size_t i = 0; i + 2 < vh.indices.size(); i += 3) {
-      poly_.clear();
-      bool allInside = true;
-      for (int k = 0; k < 3; ++k) {
-        const UiVertex& v = vh.vertices[vh.indices[i + size_t(k)]];
-        Vec3 p = Vec3(toCanvas * Vec4(v.position, 1));
-        allInside = allInside && r.Contains({p.x, p.y});
-        poly_.push_back({p, {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a}, v.uv});
+      for (const UiVertex& v : vh.vertices) staged_.push_back({place(v.position), tinted(v.color), v.uv});
+      stagedIndices_ = vh.indices;
+    } else {
+      const Rect& r = s.clipRect;
+      for (size_t i = 0; i + 2 < vh.indices.size(); i += 3) {
+        poly_.clear();
+        bool allInside = true;
+        for (int k = 0; k < 3; ++k) {
+          const UiVertex& v = vh.vertices[vh.indices[i + size_t(k)]];
+          Vec3 p = place(v.position);
+          allInside = allInside && r.Contains({p.x, p.y});
+          poly_.push_back({p, tinted(v.color), v.uv});
+        }
+        if (!allInside) {
+          ClipSide(poly_, tmp_, 0, r.xMin(), false);
+          if (!poly_.empty()) ClipSide(poly_, tmp_, 0, r.xMax(), true);
+          if (!poly_.empty()) ClipSide(poly_, tmp_, 1, r.yMin(), false);
+          if (!poly_.empty()) ClipSide(poly_, tmp_, 1, r.yMax(), true);
+        }
+        if (poly_.size() < 3) continue;
+        uint32_t base = uint32_t(staged_.size());
+        staged_.insert(staged_.end(), poly_.begin(), poly_.end());
+        for (uint32_t k = 1; k + 1 < poly_.size(); ++k) stagedIndices_.insert(stagedIndices_.end(), {base, base + k, base + k + 1});
       }
-      if (!allInside) {
-        ClipSide(poly_, tmp_, 0, r.xMin(), false);
-        if (!poly_.empty()) ClipSide(poly_, tmp_, 0, r.xMax(), true);
-        if (!poly_.empty()) ClipSide(poly_, tmp_, 1, r.yMin(), false);
-        if (!poly_.empty()) ClipSide(poly_, tmp_, 1, r.yMax(), true);
-      }
-      if (poly_.size() < 3) continue;
-      uint32_t base = uint32_t(m.positions.size());
-      for (auto& v : poly_) put(v.p, v.c, v.uv);
-      for (uint32_t k = 1; k + 1 < poly_.size(); ++k) m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
-      vertices += int(poly_.size());
+      if (stagedIndices_.empty()) return;
     }
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const ClipVertex& v : staged_) {
+      lo = glm::min(lo, Vec2(v.p));
+      hi = glm::max(hi, Vec2(v.p));
+    }
+    Rect bounds = Rect::MinMax(lo, hi);
+    const Texture* texture = g.mainTexture();
+    if (!texture) texture = ui_.whiteTexture();
+    size_t index = BatchFor(material, texture, bounds);
+    bounds_[index].push_back(bounds);
+    Mesh& m = *canvas_.batches_[index].mesh;
+    uint32_t base = uint32_t(m.positions.size());
+    for (const ClipVertex& v : staged_) {
+      m.positions.push_back(v.p);
+      m.colors.push_back(v.c);
+      m.uvs.push_back(v.uv);
+    }
+    for (uint32_t i : stagedIndices_) m.indices.push_back(base + i);
+    ++graphics;
+    vertices += int(staged_.size());
   }
 
   UiSystem& ui_;
   Canvas& canvas_;
-  Canvas::Batch* current_ = nullptr;
   Mat4 canvasInverse_{1.0f};
   MeshContext ctx_;
-  std::vector<ClipVertex> poly_, tmp_;
+  bool depthTest_ = true;
+  std::vector<ClipVertex> poly_, tmp_, staged_;
+  std::vector<uint32_t> stagedIndices_;
+  std::vector<std::vector<Rect>> bounds_;  // per batch: what each graphic in it covers
 };
 
 void UiSystem::Build(Canvas& canvas) {
@@ -349,6 +409,12 @@ void UiSystem::Build(Canvas& canvas) {
 }
 
 void UiSystem::BuildAll() {
+  // Forget objects that went away now and then (entries are rebuilt on demand).
+  uint64_t frame = engine_->clock().frameCount();
+  if (nodes_.size() > 4096 || frame >= prunedFrame_ + 600) {
+    nodes_.clear();
+    prunedFrame_ = frame;
+  }
   LayoutAll();
   stats_ = {};
   auto order = drawOrder();
@@ -365,8 +431,8 @@ namespace {
 
 class HitCollector {
  public:
-  HitCollector(Canvas& canvas, Vec2 screen, std::vector<RaycastResult>& out)
-      : canvas_(canvas), screen_(screen), out_(out), camera_(canvas.camera()) {
+  HitCollector(UiSystem& ui, Canvas& canvas, Vec2 screen, std::vector<RaycastResult>& out)
+      : ui_(ui), canvas_(canvas), screen_(screen), out_(out), camera_(canvas.camera()) {
     ray_ = RectTransformUtility::ScreenPointToRay(camera_, screen);
   }
 
@@ -379,21 +445,17 @@ class HitCollector {
   void Visit(Transform& t, CanvasGroup::State group, bool isRoot) {
     SceneObject& o = t.object();
     if (!o.activeSelf()) return;
-    Graphic* graphic = nullptr;
-    bool clips = false;
-    for (auto& comp : o.components()) {
-      Component* c = comp.get();
-      if (!c->isActiveAndEnabled()) continue;
-      if (!isRoot)
-        if (auto* nested = dynamic_cast<Canvas*>(c); nested && nested->overrideSorting) return;
-      if (auto* g = dynamic_cast<Graphic*>(c); g && !graphic) graphic = g;
-      else if (dynamic_cast<Mask*>(c) || dynamic_cast<RectMask2D*>(c)) clips = true;
-      else if (auto* cg = dynamic_cast<CanvasGroup*>(c); cg && !isRoot) {
+    const UiNode& n = ui_.NodeOf(o);
+    if (!isRoot && UiSystem::Live(n.canvas) && n.canvas->overrideSorting) return;
+    Graphic* graphic = UiSystem::Live(n.graphic) ? n.graphic : nullptr;
+    bool clips = UiSystem::Live(n.rectMask) || (UiSystem::Live(n.mask) && graphic);
+    if (!isRoot)
+      for (CanvasGroup* cg : n.groups) {
+        if (!UiSystem::Live(cg)) continue;
         if (cg->ignoreParentGroups) group = {};
         group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts;
       }
-    }
-    RectTransform* rt = o.GetComponent<RectTransform>();
+    RectTransform* rt = n.rect;
     if (graphic && rt) {
       ++depth_;
       if (graphic->raycastTarget && group.blocksRaycasts) Test(*graphic, *rt);
@@ -425,6 +487,7 @@ class HitCollector {
     out_.push_back(r);
   }
 
+  UiSystem& ui_;
   Canvas& canvas_;
   Vec2 screen_;
   std::vector<RaycastResult>& out_;
@@ -438,7 +501,7 @@ class HitCollector {
 
 std::vector<RaycastResult> UiSystem::Raycast(Vec2 screen) {
   std::vector<RaycastResult> hits;
-  for (Canvas* c : drawOrder()) HitCollector(*c, screen, hits).Run();
+  for (Canvas* c : drawOrder()) HitCollector(*this, *c, screen, hits).Run();
   // Collected in drawing order; the last drawn is on top.
   std::reverse(hits.begin(), hits.end());
   return hits;
@@ -446,21 +509,22 @@ std::vector<RaycastResult> UiSystem::Raycast(Vec2 screen) {
 
 // ---- Materials ----
 
-const Material* UiSystem::defaultMaterial() {
-  if (!default_) {
+const Material* UiSystem::defaultMaterial(bool depthTest) {
+  std::shared_ptr<engine::Material>& slot = depthTest ? default_ : overlay_;
+  if (!slot) {
     std::shared_ptr<Shader> shader;
     if (auto* rs = engine_->Find<RenderSystem>()) shader = rs->GetShader(BuiltinShader::UI);
-    default_ = std::make_shared<engine::Material>(shader);
+    slot = std::make_shared<engine::Material>(shader);
     RenderState st = shader ? shader->state : RenderState{};
     st.blend = BlendMode::Alpha;
-    st.depthTest = true;
+    st.depthTest = depthTest;
     st.depthWrite = false;
     st.depthCompare = CompareFunction::LessEqual;
     st.cull = CullMode::Off;
-    default_->SetState(st);
-    default_->SetRenderQueue(RenderQueue::Transparent);
+    slot->SetState(st);
+    slot->SetRenderQueue(RenderQueue::Transparent);
   }
-  return default_.get();
+  return slot.get();
 }
 
 const Material* UiSystem::StencilMaterial(const Material* base, int ref, StencilOp pass, bool colorWrite) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -17,8 +18,27 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class Mask;
 class Material;
+class MeshModifier;
+class RectMask2D;
+class RectTransform;
 class Texture;
+
+// The interface parts of one object, found once and reused while its components stay the same
+// (checked by their instance ids). Whether each is enabled is read when used.
+struct UiNode {
+  std::vector<uint64_t> ids;
+  RectTransform* rect = nullptr;
+  Graphic* graphic = nullptr;
+  Mask* mask = nullptr;
+  RectMask2D* rectMask = nullptr;
+  Canvas* canvas = nullptr;
+  std::vector<CanvasGroup*> groups;
+  std::vector<MeshModifier*> modifiers;
+  std::vector<Component*> modifierComponents;
+};
 
 // What a pointer is over: a graphic of a canvas, or a collider of the 3D world.
 struct RaycastResult {
@@ -61,25 +81,32 @@ class UiSystem : public Subsystem {
   std::vector<RaycastResult> Raycast(Vec2 screen);
 
   GlyphAtlas& glyphs() { return glyphs_; }
-  // The material graphics draw with unless they name one: the UI shader, alpha blended,
-  // depth-tested without writing depth (so 3D objects in a canvas sort correctly), no culling.
-  const Material* defaultMaterial();
+  // The material graphics draw with unless they name one: the UI shader, alpha blended, no
+  // culling, no depth writes. Canvases filmed by a camera test depth (so 3D objects inside them
+  // sort correctly); overlays do not (they draw over whatever the cameras left).
+  const Material* defaultMaterial(bool depthTest = true);
   // The same material drawing under a stencil test, for masks (cached).
   const Material* StencilMaterial(const Material* base, int ref, StencilOp pass, bool colorWrite);
   const Texture* whiteTexture();
 
   const UiStats& stats() const { return stats_; }
 
+  const UiNode& NodeOf(const SceneObject& object);
+  // Live: enabled in an active object, not being destroyed.
+  static bool Live(const Component* c) { return c && c->isActiveAndEnabled() && !c->destroying(); }
+
  private:
   friend class CanvasBuilder;
   Engine* engine_;
   std::vector<Ref<Canvas>> canvases_;
   GlyphAtlas glyphs_;
-  std::shared_ptr<Material> default_;
+  std::shared_ptr<Material> default_, overlay_;
   std::shared_ptr<Texture> white_;
   std::map<std::tuple<const Material*, int, int, bool>, std::unique_ptr<Material>> stencil_;
   UiStats stats_;
   VertexHelper scratch_;
+  std::unordered_map<const SceneObject*, UiNode> nodes_;
+  uint64_t prunedFrame_ = 0;
 };
 
 }  // namespace engine

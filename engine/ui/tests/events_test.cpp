@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/physics/physics_world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/testing.h"
@@ -273,6 +274,67 @@ TEST(UiEvents, TestingHelpersFindWidgetsByPath) {
   EXPECT_TRUE(engine::testing::ClickWidget(s.ue.engine, "Canvas/Other"));
   EXPECT_EQ(s.otherRec->Names(), (std::vector<std::string>{"enter", "down", "up", "click", "exit"}));
   EXPECT_FALSE(engine::testing::ClickWidget(s.ue.engine, "Canvas/Missing"));
+}
+
+// With no widget under the pointer, the main camera's ray finds 3D colliders; handlers on the
+// collider's object or its parents hear the events.
+TEST(UiEvents, PointersReachTheWorldWhereNoWidgetIs) {
+  UiEngine ue;
+  SceneObject& camObject = ue.scene().CreateObject("Main Camera");
+  camObject.SetTag("MainCamera");
+  camObject.transform().SetPosition({0, 0, -10});
+  Camera* cam = camObject.AddComponent<Camera>();
+  cam->nearClipPlane = 0.5f;
+  // Built from content: the collider comes from the physics module by name.
+  ue.registry().Register<Recorder>();
+  ue.dir.Write("Props/Crate.template.json", R"({"name": "Crate", "components": [{"type": "Recorder"}],
+    "children": [{"name": "Lid", "components": [{"type": "BoxCollider", "size": [2, 2, 2]}]}]})");
+  auto tpl = ue.engine.Get<Resources>().Load<Template>("Props/Crate");
+  ASSERT_TRUE(tpl);
+  SceneObject* crate = Instantiate(ue.scene(), *tpl);
+  ASSERT_TRUE(crate);
+  Recorder* rec = crate->GetComponent<Recorder>();
+  SceneObject& lid = *crate->FindChild("Lid");
+  ASSERT_TRUE(lid.GetComponent("BoxCollider"));
+  Canvas& canvas = ue.MakeCanvas();
+  RectTransform& corner = ue.Widget(canvas.transform(), "Corner", {0, 0}, {0, 0}, {50, 50}, {100, 100});
+  EventSystem& es = ue.engine.Get<EventSystem>();
+
+  Vec2 centre{360, 640};
+  Click(ue.engine, centre);
+  EXPECT_EQ(rec->Names(), (std::vector<std::string>{"enter", "down", "up", "click", "exit"}));
+  const RaycastResult& hit = es.pointer(0)->pointerPressRaycast;
+  EXPECT_FALSE(hit.isUi);
+  EXPECT_EQ(hit.object.get(), &lid);
+  EXPECT_NEAR(hit.worldPosition.z, -1, 1e-3f);  // the front face
+  EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);        // from the near plane
+  EXPECT_FALSE(es.IsPointerOverUI(0));
+
+  // A widget takes the pointer first.
+  rec->log.clear();
+  Click(ue.engine, {50, 50});
+  EXPECT_TRUE(rec->log.empty());
+  corner.SetAnchoredPosition({360, 640});  // now over the crate too
+  Click(ue.engine, centre);
+  EXPECT_TRUE(rec->log.empty()) << "the widget blocks the world";
+  corner.SetAnchoredPosition({50, 50});
+
+  // Layers the event system or the camera leave out are not hit.
+  lid.SetLayer(3);
+  es.worldLayerMask = ~int(LayerBit(3));
+  Click(ue.engine, centre);
+  EXPECT_TRUE(rec->log.empty());
+  es.worldLayerMask = -1;
+  cam->cullingMask = ~int(LayerBit(3));
+  Click(ue.engine, centre);
+  EXPECT_TRUE(rec->log.empty());
+  cam->cullingMask = -1;
+  es.worldRaycasts = false;
+  Click(ue.engine, centre);
+  EXPECT_TRUE(rec->log.empty());
+  es.worldRaycasts = true;
+  Click(ue.engine, centre);
+  EXPECT_EQ(rec->Count("click"), 1);
 }
 
 }  // namespace

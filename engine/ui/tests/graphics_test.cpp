@@ -194,7 +194,7 @@ struct BatchScene {
   Transform* root;
 };
 
-TEST(UiBatching, ImagesOfOneAtlasShareABatchUntilSomethingElseComesBetween) {
+TEST(UiBatching, ImagesShareABatchUnlessSomethingOverlappingComesBetween) {
   BatchScene s;
   for (int i = 0; i < 5; ++i) s.AddImage("I" + std::to_string(i), {float(i) * 50, 0}, i % 2 ? "coin" : "panel");
   s.Build();
@@ -202,17 +202,28 @@ TEST(UiBatching, ImagesOfOneAtlasShareABatchUntilSomethingElseComesBetween) {
   EXPECT_EQ(s.canvas->batches()[0].mesh->vertexCount(), 20u);
   EXPECT_EQ(s.ue.ui().stats().graphics, 5);
 
-  RectTransform& t = s.ue.Box(*s.root, "Label", {0, 100}, {200, 50}, false);
+  // A label over the row. An image clear of it still joins the first batch: nothing it overlaps
+  // is drawn in between.
+  RectTransform& t = s.ue.Box(*s.root, "Label", {100, 0}, {200, 50}, false);
   Text* text = t.object().AddComponent<Text>();
   text->text = "Hi";
-  s.AddImage("After", {0, -100});
+  text->alignment = TextAnchor::MiddleCenter;  // the glyphs sit over (100, 0)
+  s.AddImage("Apart", {0, -300});
   s.Build();
-  ASSERT_EQ(s.canvas->batchCount(), 3u) << "atlas images, text, atlas image";
+  ASSERT_EQ(s.canvas->batchCount(), 2u);
+  EXPECT_EQ(s.canvas->batches()[0].mesh->vertexCount(), 24u);
+  EXPECT_EQ(s.canvas->batches()[0].mesh->positions[20], Vec3(-20, -320, 0));
   EXPECT_EQ(s.canvas->batches()[1].texture, s.ue.ui().glyphs().texture().get());
-  EXPECT_EQ(s.canvas->batches()[0].texture, s.canvas->batches()[2].texture);
   EXPECT_EQ(s.canvas->batches()[1].mesh->vertexCount(), 8u);  // two glyphs
 
-  // Moving the text last joins the images again.
+  // An image over the label has to be drawn after the text.
+  s.AddImage("Over", {100, 0});
+  s.Build();
+  ASSERT_EQ(s.canvas->batchCount(), 3u) << "atlas images, text, atlas image";
+  EXPECT_EQ(s.canvas->batches()[0].texture, s.canvas->batches()[2].texture);
+  EXPECT_EQ(s.canvas->batches()[2].mesh->vertexCount(), 4u);
+
+  // With the text drawn last, every image goes in one batch.
   t.transform().SetAsLastSibling();
   s.Build();
   EXPECT_EQ(s.canvas->batchCount(), 2u);
@@ -281,17 +292,26 @@ TEST(UiBatching, MaskDrawsTheStencilThenTheChildrenThenClearsIt) {
   EXPECT_TRUE(inside.colorWrite);
   EXPECT_EQ(b[2].material->state().stencilPass, StencilOp::DecrementSaturate);
   EXPECT_FALSE(b[3].material->state().stencil) << "after the mask, drawing is plain again";
-  EXPECT_EQ(b[3].material, s.ue.ui().defaultMaterial());
+  EXPECT_EQ(b[3].material, s.ue.ui().defaultMaterial(false)) << "an overlay canvas";
 }
 
-TEST(UiBatching, DefaultMaterialTestsDepthWithoutWritingIt) {
+TEST(UiBatching, CameraCanvasesTestDepthAndOverlaysDoNot) {
   BatchScene s;
-  const RenderState& st = s.ue.ui().defaultMaterial()->state();
-  EXPECT_TRUE(st.depthTest);
-  EXPECT_FALSE(st.depthWrite);
-  EXPECT_EQ(st.blend, BlendMode::Alpha);
-  EXPECT_EQ(st.cull, CullMode::Off);
-  EXPECT_EQ(s.ue.ui().defaultMaterial()->renderQueue(), RenderQueue::Transparent);
+  s.AddImage("I", {0, 0});
+  s.Build();
+  const Material* overlay = s.canvas->batches()[0].material;
+  EXPECT_FALSE(overlay->state().depthTest);
+  s.ue.MakeUiCamera();
+  s.canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  s.Build();
+  const Material* filmed = s.canvas->batches()[0].material;
+  for (const Material* m : {overlay, filmed}) {
+    EXPECT_FALSE(m->state().depthWrite);
+    EXPECT_EQ(m->state().blend, BlendMode::Alpha);
+    EXPECT_EQ(m->state().cull, CullMode::Off);
+    EXPECT_EQ(m->renderQueue(), RenderQueue::Transparent);
+  }
+  EXPECT_TRUE(filmed->state().depthTest) << "3D objects inside the canvas hide what is behind them";
 }
 
 }  // namespace
