@@ -16,7 +16,7 @@ Canvas::~Canvas() = default;
 
 Camera* Canvas::camera() const {
   if (!isRootCanvas()) {
-    Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
+    Canvas* root = rootCanvas();
     return root != this ? root->camera() : nullptr;
   }
   if (renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
@@ -35,11 +35,15 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
-Canvas* Canvas::rootCanvas() {
-  Canvas* root = this;
+Canvas* Canvas::rootCanvas() const {
+  Canvas* root = const_cast<Canvas*>(this);
   for (Transform* t = transform().parent(); t; t = t->parent())
     if (Canvas* c = t->object().GetComponent<Canvas>()) root = c;
   return root;
+}
+
+bool Canvas::IsScreenOverlay() const {
+  return rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
 }
 
 void Canvas::OnEnable() {

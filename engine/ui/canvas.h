@@ -51,7 +51,7 @@ class Canvas : public Component, public Renderable {
   Vec2 size() const { return size_; }
   // The canvas at the root of this one's drawing (itself unless nested without overrideSorting).
   bool isRootCanvas() const;
-  Canvas* rootCanvas();
+  Canvas* rootCanvas() const;
   // Where the canvas puts this frame's drawing: ordered batches of one material and texture.
   struct Batch {
     std::unique_ptr<Mesh> mesh;
@@ -65,7 +65,8 @@ class Canvas : public Component, public Renderable {
 
   // Renderable.
   void Render(RenderContext& ctx) override;
-  bool IsScreenOverlay() const override { return renderMode == RenderMode::ScreenSpaceOverlay; }
+  // A nested canvas draws where its root does.
+  bool IsScreenOverlay() const override;
 
  protected:
   void OnEnable() override;

@@ -90,6 +90,26 @@ TEST(UiHitTest, HigherSortingOrderCanvasIsOnTop) {
   EXPECT_TRUE(hits[0].isUi);
 }
 
+TEST(UiHitTest, NestedCanvasesSortOnTheirOwnOnlyWhenTheyOverrideSorting) {
+  UiEngine ue;
+  Canvas& low = ue.MakeCanvas("Low", RenderMode::ScreenSpaceOverlay, 0, 0);
+  Canvas& mid = ue.MakeCanvas("Mid", RenderMode::ScreenSpaceOverlay, 0, 5);
+  RectTransform& holder = ue.Widget(low.transform(), "Popup", {0, 0}, {1, 1}, {0, 0}, {0, 0}, false);
+  Canvas* nested = holder.object().AddComponent<Canvas>();
+  nested->sortingOrder = 10;
+  ue.Box(holder.transform(), "A", {0, 0}, {100, 100});
+  ue.Box(mid.transform(), "B", {0, 0}, {100, 100});
+  EXPECT_EQ(NameAt(ue, {360, 640}), "B") << "without override the popup sorts with its root";
+  nested->overrideSorting = true;
+  EXPECT_EQ(NameAt(ue, {360, 640}), "A");
+  EXPECT_EQ(ue.ui().drawOrder().back(), nested);
+  // Drawing follows the same order: the nested canvas has its own batches.
+  ue.ui().BuildAll();
+  EXPECT_EQ(nested->batchCount(), 1u);
+  EXPECT_EQ(low.batchCount(), 0u);
+  EXPECT_GT(nested->drawRank(), mid.drawRank());
+}
+
 TEST(UiHitTest, FilledImagesTakeHitsOnTheirFilledPart) {
   UiEngine ue;
   Canvas& canvas = ue.MakeCanvas();
