@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/setup.h"
 #include "engine/render/effects.h"
+#include "engine/render/environment.h"
 #include "engine/render/render_fields.h"
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -210,6 +211,15 @@ void RegisterTypes(TypeRegistry& r) {
       .Method("Play", static_cast<void (ParticleSystem::*)(bool)>(&ParticleSystem::Play))
       .Method("Stop", &ParticleSystem::StopFromMessage)
       .Method("Clear", static_cast<void (ParticleSystem::*)(bool)>(&ParticleSystem::Clear));
+  r.Register<RenderEnvironment>()
+      .Field("ambientLight", &RenderEnvironment::ambientLight)
+      .Field("fog", &RenderEnvironment::fog)
+      .Field("fogColor", &RenderEnvironment::fogColor)
+      .Field("fogStartDistance", &RenderEnvironment::fogStartDistance)
+      .Field("fogEndDistance", &RenderEnvironment::fogEndDistance)
+      .Field("skyTopColor", &RenderEnvironment::skyTopColor)
+      .Field("skyHorizonColor", &RenderEnvironment::skyHorizonColor)
+      .Field("skyBottomColor", &RenderEnvironment::skyBottomColor);
   r.Register<Vignette>()
       .Field("intensity", &Vignette::intensity)
       .Field("smoothness", &Vignette::smoothness)

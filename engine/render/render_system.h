@@ -27,7 +27,7 @@ class Material;
 class Resources;
 
 struct RenderSettings : Subsystem {
-  Color ambientLight{0.46f, 0.50f, 0.58f, 1};  // added to every lit surface
+  Color ambientLight{0.42f, 0.45f, 0.52f, 1};  // added to every lit surface
   bool fog = false;
   Color fogColor{0.75f, 0.84f, 0.93f, 1};
   float fogStartDistance = 30;
