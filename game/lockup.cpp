@@ -1,13 +1,32 @@
 #include "game/lockup.h"
 
+#include "engine/content/registry.h"
+#include "game/core/base_behaviour.h"
+#include "game/core/prefs_manager.h"
+#include "game/services/audio_manager.h"
+#include "game/services/phone.h"
+#include "game/services/platform.h"
+
 namespace lockup {
+
+namespace {
+void Install(engine::Engine& engine, const engine::EngineSetup&) {
+  auto& registry = engine.Get<engine::TypeRegistry>();
+  registry.Register<StaticGO>();
+  PrefsManager::Register(registry);
+  Platform::Register(registry);
+  AudioManager::Register(registry);
+  // Measured once per run: a new run in the same process (the tests) measures again.
+  Phone::Reset();
+}
+}  // namespace
 
 engine::GameDefinition Definition() {
   engine::GameDefinition game;
   game.title = "Lockup";
   game.dataFolderName = "lockup";
   game.mainScene = "Main";
-  game.install = [](engine::Engine&, const engine::EngineSetup&) {};
+  game.install = Install;
   return game;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/physics/module.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/module.h"
+#include "engine/render/render_system.h"
 #include "engine/tween/module.h"
 #include "engine/ui/module.h"
 
@@ -128,6 +129,7 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
       const bool shooting = !o.screenshot.empty();
       using clock = std::chrono::steady_clock;
       auto last = clock::now();
+      int swapInterval = 1;
       while (window->Pump(*engine) && !Done(o, *engine)) {
         auto now = clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -140,6 +142,10 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
           if (!window->ReadPixels(rgba, w, h) || !WritePng(o.screenshot.string(), rgba, w, h)) code = 1;
           else log::Info("Screenshot ", o.screenshot.string(), " (", w, "x", h, ")");
           break;
+        }
+        if (auto* quality = engine->Find<QualitySettings>(); quality && quality->vSyncCount != swapInterval) {
+          swapInterval = quality->vSyncCount;
+          window->SetSwapInterval(swapInterval);
         }
         window->Swap();
       }

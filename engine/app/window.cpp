@@ -117,6 +117,11 @@ bool Window::Pump(Engine& engine) {
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
 
+void Window::SetSwapInterval(int interval) {
+  // Drivers without every interval fall back to waiting for each refresh.
+  if (SDL_GL_SetSwapInterval(interval) != 0) SDL_GL_SetSwapInterval(1);
+}
+
 bool Window::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
   width = pixelWidth();
   height = pixelHeight();

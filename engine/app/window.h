@@ -22,6 +22,8 @@ class Window {
   // Feeds pending events to the engine. False once the window was closed.
   bool Pump(Engine& engine);
   void Swap();
+  // Screen refreshes per shown frame (0: no wait, 1: every refresh, 2: every second one).
+  void SetSwapInterval(int interval);
   // Drawable size in pixels (differs from the window size on high-DPI screens).
   int pixelWidth() const;
   int pixelHeight() const;

@@ -19,6 +19,7 @@ Engine::Engine(uint64_t seed) : random_(seed) {
   g_current = this;
   scene_ = std::make_unique<Scene>(*this);
   Add<Screen>();
+  Add<DeviceInfo>();
   input_ = &Add<Input>();
 }
 

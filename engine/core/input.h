@@ -3,6 +3,7 @@
 // phase turns them into per-frame state that the event system and components read.
 // Screen points are in pixels with the origin at the bottom left.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -16,6 +17,13 @@ struct Screen : Subsystem {
   int height = 1280;
   float dpi = 160;
   float aspect() const { return height > 0 ? float(width) / float(height) : 1.0f; }
+};
+
+// Facts about the device the game runs on. Desktop values stand in where a phone would report its own.
+struct DeviceInfo : Subsystem {
+  int graphicsMemoryMB = 1024;
+  int systemMemoryMB = 4096;
+  std::string model;
 };
 
 enum class PointerPhase { Down, Move, Up };
