@@ -43,7 +43,10 @@ Canvas* Canvas::rootCanvas() const {
 }
 
 bool Canvas::IsScreenOverlay() const {
-  return rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+  Canvas* root = rootCanvas();
+  // A camera canvas without its camera stands in as an overlay rather than vanish.
+  return root->renderMode == RenderMode::ScreenSpaceOverlay ||
+         (root->renderMode == RenderMode::ScreenSpaceCamera && !root->camera());
 }
 
 void Canvas::OnEnable() {
@@ -57,7 +60,8 @@ void Canvas::OnDisable() {
 void Canvas::Render(RenderContext& ctx) {
   if (!isRootCanvas() && !overrideSorting) return;  // drawn with its root
   if (IsScreenOverlay() != ctx.isScreenOverlay()) return;
-  if (!ctx.isScreenOverlay() && renderMode == RenderMode::ScreenSpaceCamera && ctx.camera() != camera()) return;
+  if (!ctx.isScreenOverlay() && rootCanvas()->renderMode == RenderMode::ScreenSpaceCamera && ctx.camera() != camera())
+    return;
   UiSystem* ui = engine().Find<UiSystem>();
   if (!ui) return;
   if (builtFrame_ != engine().clock().frameCount()) ui->Build(*this);

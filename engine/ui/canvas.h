@@ -65,7 +65,8 @@ class Canvas : public Component, public Renderable {
 
   // Renderable.
   void Render(RenderContext& ctx) override;
-  // A nested canvas draws where its root does.
+  // A nested canvas draws where its root does; a camera canvas whose camera is missing draws
+  // as an overlay.
   bool IsScreenOverlay() const override;
 
  protected:

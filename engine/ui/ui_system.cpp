@@ -200,7 +200,7 @@ class CanvasBuilder {
     ctx_.pixelsPerUnit = root->scaleFactor();
     ctx_.canvasSize = root->size();
     ctx_.pixelSnap = root->renderMode != RenderMode::WorldSpace && root == &canvas_;
-    depthTest_ = root->renderMode != RenderMode::ScreenSpaceOverlay;
+    depthTest_ = !root->IsScreenOverlay();
     State s;
     s.group = CanvasGroup::Resolve(canvas_.object());
     Visit(canvas_.transform(), s, true);

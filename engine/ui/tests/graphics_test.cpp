@@ -301,7 +301,13 @@ TEST(UiBatching, CameraCanvasesTestDepthAndOverlaysDoNot) {
   s.Build();
   const Material* overlay = s.canvas->batches()[0].material;
   EXPECT_FALSE(overlay->state().depthTest);
+  // A camera canvas whose camera is missing stands in as an overlay.
+  s.canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  s.Build();
+  EXPECT_TRUE(s.canvas->IsScreenOverlay());
+  EXPECT_EQ(s.canvas->batches()[0].material, overlay);
   s.ue.MakeUiCamera();
+  EXPECT_FALSE(s.canvas->IsScreenOverlay());
   s.canvas->renderMode = RenderMode::ScreenSpaceCamera;
   s.Build();
   const Material* filmed = s.canvas->batches()[0].material;
