@@ -2,7 +2,13 @@
 
 #include "engine/content/registry.h"
 #include "game/core/base_behaviour.h"
+#include "game/core/global.h"
 #include "game/core/prefs_manager.h"
+#include "game/screens/ui_final.h"
+#include "game/screens/ui_listener.h"
+#include "game/screens/ui_loading.h"
+#include "game/screens/ui_manager.h"
+#include "game/services/audio_button.h"
 #include "game/services/audio_manager.h"
 #include "game/services/phone.h"
 #include "game/services/platform.h"
@@ -16,8 +22,18 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   PrefsManager::Register(registry);
   Platform::Register(registry);
   AudioManager::Register(registry);
+  Global::Register(registry);
+  registry.Register<UIBase>();
+  registry.Register<UIListener>().Field("minSwipe", &UIListener::minSwipe);
+  AudioButton::Register(registry);
+  UILoading::Register(registry);
+  UIExit::Register(registry);
+  UIFinal::Register(registry);
+  UIManager::Register(registry);
   // Measured once per run: a new run in the same process (the tests) measures again.
   Phone::Reset();
+  Global::ResetStatics();
+  Platform::interstitialAdClosed = Platform::videoAdsClosed = Platform::videoAdsSkipped = nullptr;
 }
 }  // namespace
 

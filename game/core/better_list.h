@@ -10,6 +10,7 @@ namespace lockup {
 template <typename T>
 class BetterList {
  public:
+  using value_type = T;
   std::vector<T> buffer;
   int size = 0;
 

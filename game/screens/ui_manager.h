@@ -1,0 +1,66 @@
+#pragma once
+// Holds every screen of the main scene and a few shared overlay parts, and owns the top hint
+// line, the success effect, the current game page and the back key.
+
+#include <string>
+
+#include "engine/core/ref.h"
+#include "game/core/base_behaviour.h"
+#include "game/screens/ui_base.h"
+
+namespace engine {
+class Camera;
+class ParticleSystem;
+class Text;
+class TypeRegistry;
+class Sprite;
+}  // namespace engine
+
+namespace lockup {
+
+class UIExit;
+class UIFinal;
+class UILoading;
+
+class UIManager : public SceneSingleton<UIManager> {
+  LOCKUP_COMPONENT(UIManager)
+
+ public:
+  // Mini-game screens, one per kind.
+  engine::Ref<UIBase> uiDaErGuang, uiDuoZiDan, uiHuanWeiZhi, uiJiChe, uiLianXian, uiPaiZhao, uiRengFeiBiao,
+      uiRengZhiTuan, uiYueYu, uiZaLanQiu, uiZhaoJingCha, uiZhaoYuYou, uiDuiHua;
+  engine::Ref<UILoading> uiLoading;
+  engine::Ref<UIBase> uiMain;
+  engine::Ref<UIBase> uiSettings;
+  engine::Ref<UIBase> uiGame;
+  engine::Ref<UIFinal> uiFinal;
+  engine::Ref<UIBase> uiProgress, uiReward, uiStore, uiBestReward, uiRate;
+  engine::Ref<UIExit> uiExit;
+  engine::Ref<UIBase> uiPoint;
+  engine::Ref<UIBase> curGamePage;
+  engine::Ref<engine::Camera> uiCamera;
+  engine::Ref<engine::ParticleSystem> successPS;
+  engine::Ref<engine::SceneObject> topHint;
+  engine::Ref<engine::Text> hintText;
+  TimerHandle hideInvoke;
+
+  // The goal of a mini-game kind, shown in the top hint line; empty for other kinds.
+  static std::string HintFor(int type);
+
+  void ShowTopHint();
+  void HideTopHint();
+  void ShowSuccessPS();
+  engine::Sprite GetAtlasSprite(const std::string& resName) const;
+  void SetCurGamePage(UIBase* page) { curGamePage = page; }
+  void CloseCurGamePage();
+  // The phone's back key, by the screens' priorities.
+  void OnBackKey();
+
+  static void Register(engine::TypeRegistry& registry);
+
+ protected:
+  void Start() override;
+  void Update() override;
+};
+
+}  // namespace lockup
