@@ -2,6 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "game/core/base_behaviour.h"
+#include "game/core/content_rules.h"
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
 #include "game/screens/ui_final.h"
@@ -30,6 +31,7 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   UIExit::Register(registry);
   UIFinal::Register(registry);
   UIManager::Register(registry);
+  AddContentRules(engine);
   // Measured once per run: a new run in the same process (the tests) measures again.
   Phone::Reset();
   Global::ResetStatics();
