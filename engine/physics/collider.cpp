@@ -46,7 +46,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Bounds Collider::bounds() const {
   Vec3 at = transform().position();
-  Bounds out{at, at};
+  Bounds out{at, Vec3(0)};
   if (!entry_) return out;
   world_->impl_->Flush();
   const detail::ColliderEntry& e = *entry_;
@@ -58,7 +58,7 @@ Bounds Collider::bounds() const {
   else return out;
   btVector3 lo, hi;
   e.shape->getAabb(pose, lo, hi);
-  return {FromBt(lo), FromBt(hi)};
+  return Bounds::FromMinMax(FromBt(lo), FromBt(hi));
 }
 
 ColliderShape BoxCollider::Describe() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/bounds.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/physics/physic_material.h"
@@ -19,17 +20,6 @@ namespace detail {
 struct ColliderEntry;
 struct WorldImpl;
 }
-
-// An axis-aligned box in world space.
-struct Bounds {
-  Vec3 min{0, 0, 0};
-  Vec3 max{0, 0, 0};
-  Vec3 center() const { return (min + max) * 0.5f; }
-  Vec3 size() const { return max - min; }
-  bool Contains(const Vec3& p) const {
-    return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
-  }
-};
 
 // What a collider's shape is built from, in the object's own (unscaled) units.
 struct ColliderShape {
