@@ -122,14 +122,8 @@ json SaveRefPath(const SceneObject* target) {
 }
 
 void FieldTraits<Ref<SceneObject>>::Load(Ref<SceneObject>& v, const json& j, LoadContext& ctx) {
-  std::string path;
   v.reset();
-  if (!ReadRefPath(j, path, ctx)) return;
-  ctx.Defer([&v, path, &ctx] {
-    SceneObject* o = ctx.ResolvePath(path);
-    if (!o) return ctx.Error("no object at \"" + path + "\"");
-    v = o;
-  });
+  LoadRef(j, ctx, [&v](SceneObject& o, const std::string&) { v = &o; });
 }
 
 json FieldTraits<Ref<SceneObject>>::Save(const Ref<SceneObject>& v) { return SaveRefPath(v.get()); }

@@ -244,6 +244,17 @@ struct FieldTraits<Ref<SceneObject>> {
 // Reads the path out of {"ref": "..."}; false (with an error) for anything else but null.
 bool ReadRefPath(const json& j, std::string& path, LoadContext& ctx);
 json SaveRefPath(const SceneObject* target);
+// Reads a reference and, once every object of the file exists, hands its object and path to set.
+template <typename Set>
+void LoadRef(const json& j, LoadContext& ctx, Set set) {
+  std::string path;
+  if (!ReadRefPath(j, path, ctx)) return;
+  ctx.Defer([path, &ctx, set] {
+    SceneObject* o = ctx.ResolvePath(path);
+    if (!o) return ctx.Error("no object at \"" + path + "\"");
+    set(*o, path);
+  });
+}
 
 // A reference to a component on an object of the same file: {"ref": "Body/Head"} takes the
 // first component of the field's type there.
@@ -252,13 +263,9 @@ struct FieldTraits<Ref<C>> {
   static constexpr FieldKind kKind = FieldKind::ComponentRef;
   static std::string Detail() { return std::string(C::kTypeName); }
   static void Load(Ref<C>& v, const json& j, LoadContext& ctx) {
-    std::string path;
     v.reset();
-    if (!ReadRefPath(j, path, ctx)) return;
-    ctx.Defer([&v, path, &ctx] {
-      SceneObject* o = ctx.ResolvePath(path);
-      if (!o) return ctx.Error("no object at \"" + path + "\"");
-      C* c = o->GetComponent<C>();
+    LoadRef(j, ctx, [&v, &ctx](SceneObject& o, const std::string& path) {
+      C* c = o.GetComponent<C>();
       if (!c) return ctx.Error("\"" + path + "\" has no " + std::string(C::kTypeName));
       v = c;
     });

@@ -1,32 +1,16 @@
 #include "engine/testing/harness.h"
 
-#include <random>
-
 #include "engine/content/scene_manager.h"
 
 namespace engine::testing {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-  std::random_device rd;
-  for (;;) {
-    path_ = fs::temp_directory_path() / ("lockup-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::error_code ec;
-    if (fs::create_directory(path_, ec)) break;
-  }
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 Harness::Harness(const GameDefinition& game, HarnessOptions options) : game_(game), options_(std::move(options)) {
   sink_ = log::AddSink([this](LogLevel level, std::string_view text) { log_.push_back({level, std::string(text)}); });
   log::SetStderrEnabled(options_.echoLog);
   if (options_.dataDir.empty()) {
-    tempData_ = std::make_unique<TempFolder>();
+    tempData_ = std::make_unique<TempDir>();
     dataDir_ = tempData_->path();
   } else {
     dataDir_ = options_.dataDir;

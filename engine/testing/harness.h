@@ -13,19 +13,9 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/testing/support.h"
 
 namespace engine::testing {
-
-// A fresh, empty temporary folder, removed with the object.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct HarnessOptions {
   std::vector<std::filesystem::path> contentRoots;  // empty: the game's default content
@@ -85,7 +75,7 @@ class Harness {
   GameDefinition game_;
   HarnessOptions options_;
   std::filesystem::path dataDir_;
-  std::unique_ptr<TempFolder> tempData_;
+  std::unique_ptr<TempDir> tempData_;
   std::unique_ptr<Engine> engine_;
   std::vector<LogLine> log_;
   int sink_ = 0;

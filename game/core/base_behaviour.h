@@ -64,6 +64,19 @@ class BaseBehaviour : public engine::Component {
 
 void LogDuplicateSingleton(const std::string& typeName);
 
+// Records self as the one live instance, unless another one is alive: then the duplicate message
+// is logged, self's object is destroyed and false is returned.
+template <typename T>
+bool ClaimSingleton(engine::Ref<T>& record, T* self) {
+  if (T* existing = record.get(); existing && existing != self) {
+    LogDuplicateSingleton(std::string(T::kTypeName));
+    self->scene().Destroy(&self->object());
+    return false;
+  }
+  record = self;
+  return true;
+}
+
 // One instance for the whole run; it survives scene loads.
 template <typename T>
 class GlobalSingleton : public BaseBehaviour {
@@ -73,12 +86,7 @@ class GlobalSingleton : public BaseBehaviour {
  protected:
   void Awake() override {
     CacheObject();
-    if (T* existing = instance_.get(); existing && existing != this) {
-      LogDuplicateSingleton(std::string(T::kTypeName));
-      scene().Destroy(GO);
-      return;
-    }
-    instance_ = static_cast<T*>(this);
+    if (!ClaimSingleton(instance_, static_cast<T*>(this))) return;
     GO->DontDestroyOnLoad();
     OnAwake();
   }
@@ -97,13 +105,7 @@ class SceneSingleton : public BaseBehaviour {
  protected:
   void Awake() override {
     CacheObject();
-    if (T* existing = instance_.get(); existing && existing != this) {
-      LogDuplicateSingleton(std::string(T::kTypeName));
-      scene().Destroy(GO);
-      return;
-    }
-    instance_ = static_cast<T*>(this);
-    OnAwake();
+    if (ClaimSingleton(instance_, static_cast<T*>(this))) OnAwake();
   }
   void OnDestroy() override {
     BaseBehaviour::OnDestroy();

@@ -3,58 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
+#include "engine/testing/support.h"
 
 namespace engine::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("lockup-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  void Write(const std::string& rel, const std::string& text) const {
-    auto file = path_ / rel;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Collects log lines while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    id_ = log::AddSink([this](LogLevel level, std::string_view m) {
-      if (level != LogLevel::Info) lines.emplace_back(m);
-    });
-  }
-  ~LogCapture() { log::RemoveSink(id_); }
-  bool Contains(std::string_view needle) const {
-    for (auto& l : lines)
-      if (l.find(needle) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  int id_;
-};
 
 enum class Mood { Calm, Angry, Sleepy };
 }  // namespace engine::testing

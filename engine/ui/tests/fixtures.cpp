@@ -9,8 +9,8 @@ namespace engine::uitest {
 void TempDir::AddAtlas() const {
   // Four 16x16 sprites in a row of a 64x64 image; "panel" carries 4-pixel slice borders.
   std::vector<unsigned char> rgba(64 * 64 * 4, 255);
-  std::filesystem::create_directories(path_ / "UI");
-  stbi_write_png((path_ / "UI/Atlas.png").string().c_str(), 64, 64, 4, rgba.data(), 64 * 4);
+  std::filesystem::create_directories(path() / "UI");
+  stbi_write_png((path() / "UI/Atlas.png").string().c_str(), 64, 64, 4, rgba.data(), 64 * 4);
   Write("UI/Atlas.json", R"({
   "image": "Atlas.png", "width": 64, "height": 64, "alpha": "straight", "origin": "top-left",
   "sprites": {

@@ -14,6 +14,7 @@
 #include "engine/content/template.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/testing/support.h"
 #include "engine/core/scene.h"
 #include "engine/core/setup.h"
 #include "engine/render/camera.h"
@@ -35,55 +36,20 @@
 
 namespace engine::uitest {
 
-class TempDir {
+class TempDir : public testing::TempDir {
  public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("lockup-ui-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  void Write(const std::string& rel, const std::string& text) const {
-    auto file = path_ / rel;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
   // Copies the DejaVu fonts in as Fonts/DejaVuSans(.ttf) and Fonts/DejaVuSans-Bold.
   void AddFonts() const {
-    std::filesystem::create_directories(path_ / "Fonts");
+    std::filesystem::create_directories(path() / "Fonts");
     for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
-      std::filesystem::copy_file(std::filesystem::path(LOCKUP_TEST_FONT_DIR) / f, path_ / "Fonts" / f,
+      std::filesystem::copy_file(std::filesystem::path(LOCKUP_TEST_FONT_DIR) / f, path() / "Fonts" / f,
                                  std::filesystem::copy_options::overwrite_existing);
   }
   // A small atlas: UI/Atlas.json and a 64x64 PNG with the named sprites.
   void AddAtlas() const;
-
- private:
-  std::filesystem::path path_;
 };
 
-class LogCapture {
- public:
-  LogCapture() {
-    id_ = log::AddSink([this](LogLevel level, std::string_view m) {
-      if (level != LogLevel::Info) lines.emplace_back(m);
-    });
-  }
-  ~LogCapture() { log::RemoveSink(id_); }
-  bool Contains(std::string_view needle) const {
-    for (auto& l : lines)
-      if (l.find(needle) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  int id_;
-};
+using testing::LogCapture;
 
 struct UiEngine {
   // projectContent adds the project's content behind the scratch folder (the built-in shaders);

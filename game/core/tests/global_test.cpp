@@ -97,7 +97,7 @@ TEST(Global, StartUpShowsLoadingThenMainAndAsksForTheBanner) {
 }
 
 TEST(Global, LevelChoiceWrapsBeyondTheTable) {
-  engine::testing::TempFolder data;
+  engine::testing::TempDir data;
   const struct {
     int level;
     const char* asset;

@@ -28,7 +28,7 @@ BetterList<Reward_Progress> ProgressRows(std::vector<int> skins) {
 }  // namespace
 
 TEST(PrefsManager, FreshInstallThenSecondStart) {
-  engine::testing::TempFolder dir;
+  engine::testing::TempDir dir;
   {
     Launch run(dir.path() / "prefs.db");
     PrefsManager& p = *run.manager;
@@ -56,7 +56,7 @@ TEST(PrefsManager, FreshInstallThenSecondStart) {
 }
 
 TEST(PrefsManager, CoinsKeysAndLevels) {
-  engine::testing::TempFolder dir;
+  engine::testing::TempDir dir;
   Launch run(dir.path() / "prefs.db");
   PrefsManager& p = *run.manager;
   p.AddCoinNum(30);
@@ -83,7 +83,7 @@ TEST(PrefsManager, CoinsKeysAndLevels) {
 }
 
 TEST(PrefsManager, PreLevelNeverGoesBelowOneButUnlocksTheOrder) {
-  engine::testing::TempFolder dir;
+  engine::testing::TempDir dir;
   Launch fresh(dir.path() / "prefs.db");
   fresh.manager->SetLockOrder({1, 2, 0});
   fresh.manager->PreLevel();
@@ -93,7 +93,7 @@ TEST(PrefsManager, PreLevelNeverGoesBelowOneButUnlocksTheOrder) {
 }
 
 TEST(PrefsManager, SkinsAreOwnedOnceAndWornOnlyWhenOwned) {
-  engine::testing::TempFolder dir;
+  engine::testing::TempDir dir;
   Launch run(dir.path() / "prefs.db");
   PrefsManager& p = *run.manager;
   p.UseCha(5);
@@ -106,7 +106,7 @@ TEST(PrefsManager, SkinsAreOwnedOnceAndWornOnlyWhenOwned) {
 }
 
 TEST(PrefsManager, ProgressSearchSkipsOwnedSkins) {
-  engine::testing::TempFolder dir;
+  engine::testing::TempDir dir;
   auto rows = ProgressRows({20, 21, 22, 23, 24});
   engine::Prefs::Open(dir.path() / "prefs.db")->SetInt("ChaProgressIndex", 3);
   Launch withIndex(dir.path() / "prefs.db");
@@ -126,7 +126,7 @@ TEST(PrefsManager, ProgressSearchSkipsOwnedSkins) {
 }
 
 TEST(PrefsManager, CheckProgressOnlyGivesUpWhenAllAreOwned) {
-  engine::testing::TempFolder dir;
+  engine::testing::TempDir dir;
   Launch run(dir.path() / "prefs.db");
   PrefsManager& p = *run.manager;
   auto rows = ProgressRows({30, 31});
@@ -144,7 +144,7 @@ TEST(PrefsManager, FirstRunReportAtTheSecondStart) {
     const char* timeKey;  // marker expected in the store, or null for no report
   } cases[] = {{990, "First_First_Time_16:30"}, {1860, "First_First_Time_30+"}, {-1, nullptr}, {0, nullptr}};
   for (auto& c : cases) {
-    engine::testing::TempFolder dir;
+    engine::testing::TempDir dir;
     {
       Launch first(dir.path() / "prefs.db");
       first.manager->SetFirstTime(c.firstTime);
