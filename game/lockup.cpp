@@ -5,6 +5,7 @@
 #include "game/core/content_rules.h"
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
+#include "game/screens/listeners.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_listener.h"
 #include "game/screens/ui_loading.h"
@@ -27,6 +28,8 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   registry.Register<UIBase>();
   registry.Register<UIListener>().Field("minSwipe", &UIListener::minSwipe);
   AudioButton::Register(registry);
+  registry.Register<EventListener>();
+  registry.Register<TriggerListener>();
   UILoading::Register(registry);
   UIExit::Register(registry);
   UIFinal::Register(registry);
