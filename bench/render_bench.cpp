@@ -18,7 +18,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
-#include <cstdlib>
 
 namespace {
 
@@ -71,11 +70,6 @@ void BM_Render_DemoSceneFrame(benchmark::State& state) {
   if (!window) return;
   auto engine = DemoEngine(false, window->pixelWidth(), window->pixelHeight());
   if (!engine) return state.SkipWithError("the demo scene did not load");
-  if (getenv("NO_SHADOWS")) engine->Get<QualitySettings>().shadows = false;
-  if (getenv("NO_EFFECT")) if (auto* c = engine->scene().Find("Main Camera")) for (auto& comp : c->components()) if (comp->TypeName() == "Vignette") comp->SetEnabled(false);
-  if (getenv("NO_UI")) { if (auto* c = engine->scene().Find("Canvas")) c->SetActive(false); if (auto* c = engine->scene().Find("UICamera")) c->SetActive(false); }
-  if (getenv("NO_PREVIEW")) if (auto* c = engine->scene().Find("Preview Camera")) c->SetActive(false);
-  if (getenv("NO_WORLD")) if (auto* c = engine->scene().Find("Main Camera")) c->SetActive(false);
   for (int i = 0; i < 30; ++i) engine->Frame(kSimulatedFrame);  // warm: programs linked, buffers made
   for (auto _ : state) {
     window->Pump(*engine);

@@ -6,7 +6,7 @@ out vec4 o_color;
 
 void main() {
   float h = normalize(v_dir).y;
-  vec3 c = h >= 0.0 ? mix(_HorizonColor.rgb, _TopColor.rgb, pow(h, 0.55))
-                    : mix(_HorizonColor.rgb, _BottomColor.rgb, pow(-h, 0.45));
+  vec3 c = h >= 0.0 ? mix(_HorizonColor.rgb, _TopColor.rgb, sqrt(h))
+                    : mix(_HorizonColor.rgb, _BottomColor.rgb, sqrt(-h));
   o_color = vec4(c, 1.0);
 }

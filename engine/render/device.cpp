@@ -12,7 +12,7 @@ class NullDevice final : public GpuDevice {
  public:
   bool isNull() const override { return true; }
   void BindTarget(RenderTexture*, int, int) override {}
-  void BindShadowTarget(int) override {}
+  void BindShadowTarget(int, bool) override {}
   void SetViewport(int, int, int, int) override {}
   void Clear(bool, const Color&, bool, bool) override {}
   void Draw(const Mesh&, const Shader&, int, const Material&, const RenderState&, const DrawUniforms&,

@@ -46,8 +46,8 @@ class GpuDevice {
 
   // Draws into target (null: the window, screenWidth x screenHeight).
   virtual void BindTarget(RenderTexture* target, int screenWidth, int screenHeight) = 0;
-  // The shadow map as the target (depth only); ShadowTextureBound() samples it in later draws.
-  virtual void BindShadowTarget(int size) = 0;
+  // The shadow map as the target (depth only); later draws sample it, filtered when soft.
+  virtual void BindShadowTarget(int size, bool soft) = 0;
   virtual void SetViewport(int x, int y, int width, int height) = 0;
   virtual void Clear(bool color, const Color& c, bool depth, bool stencil) = 0;
   virtual void Draw(const Mesh& mesh, const Shader& shader, int pass, const Material& material,

@@ -89,8 +89,9 @@ class GlDevice final : public GpuDevice {
     targetH_ = target->height();
   }
 
-  void BindShadowTarget(int size) override {
+  void BindShadowTarget(int size, bool soft) override {
     if (size != shadowSize_ || !shadowFbo_) {
+      shadowSoft_ = true;  // a new texture starts filtered
       if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
       shadowTexture_ = MakeDepthTexture(size);
       shadowSize_ = size;
@@ -104,6 +105,14 @@ class GlDevice final : public GpuDevice {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     targetW_ = targetH_ = size;
+    if (soft != shadowSoft_) {
+      glActiveTexture(GL_TEXTURE0 + 15);
+      glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+      GLint f = soft ? GL_LINEAR : GL_NEAREST;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+      shadowSoft_ = soft;
+    }
   }
 
   void SetViewport(int x, int y, int w, int h) override {
@@ -314,10 +323,18 @@ class GlDevice final : public GpuDevice {
   GLuint EnsureProgram(const Shader& shader, const ShaderPass& pass) {
     GpuHandle& h = pass.program;
     if (h.device == generation() && h.version == shader.version) return h.name;
-    if (h.name) Free(h);
-    h.kind = GpuKind::Program;
+    // Programs are shared by every pass with the same sources (FlatLit and its transparent
+    // twin, the two particle blends) and live as long as the device.
+    h.kind = GpuKind::None;
     h.device = generation();
     h.version = shader.version;
+    std::string key = pass.vertexSource + '\0' + pass.fragmentSource;
+    if (auto it = programCache_.find(key); it != programCache_.end()) return h.name = it->second;
+    h.name = programCache_[key] = BuildProgram(shader, pass);
+    return h.name;
+  }
+
+  GLuint BuildProgram(const Shader& shader, const ShaderPass& pass) {
     std::string errors;
     GLuint vs = Compile(GL_VERTEX_SHADER, pass.vertexSource, pass.vertexFile, errors);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, pass.fragmentSource, pass.fragmentFile, errors);
@@ -346,7 +363,6 @@ class GlDevice final : public GpuDevice {
       glDeleteProgram(p);
       return 0;
     }
-    h.name = p;
     ProgramInfo info;
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
@@ -612,6 +628,7 @@ class GlDevice final : public GpuDevice {
   GLuint emptyVao_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
+  bool shadowSoft_ = true;
   int targetW_ = 0, targetH_ = 0;
   int viewport_[4] = {0, 0, 0, 0};
   bool scissorOn_ = false;
@@ -621,6 +638,7 @@ class GlDevice final : public GpuDevice {
   bool stateValid_ = false;
   GLuint currentProgram_ = 0;
   std::unordered_map<GLuint, ProgramInfo> programs_;
+  std::unordered_map<std::string, GLuint> programCache_;
   std::vector<std::pair<std::string, std::unique_ptr<Texture>>> builtins_;
   int reportedErrors_ = 0;
 };

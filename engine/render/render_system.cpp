@@ -150,7 +150,7 @@ void RenderSystem::RenderFrame() {
     u.viewProj = proj;
     u.time = float(engine_->clock().time());
     u.screenSize = {float(screen.width), float(screen.height)};
-    DrawCommands(ctx.commands(), u, nullptr, {});
+    DrawCommands(ctx.commands().begin(), ctx.commands().end(), u, nullptr, {});
     PopContext();
   }
   pool_.EndFrame();
@@ -220,7 +220,10 @@ void RenderSystem::RenderCamera(Camera& camera, const Shader* replacement, const
       break;
     }
   shadowsDrawn_ = false;
-  if (sun && quality && quality->shadows && quality->shadowDistance > 0 && !replacement)
+  const bool casters = std::any_of(ctx.commands().begin(), ctx.commands().end(), [](const DrawCommand& c) {
+    return c.settings.castShadows && RenderQueue::IsOpaque(c.queue) && c.mesh->topology == MeshTopology::Triangles;
+  });
+  if (sun && casters && quality && quality->shadows && quality->shadowDistance > 0 && !replacement)
     shadowsDrawn_ = DrawShadowMap(camera, *sun, ctx.commands());
 
   // Image effects: draw into a temporary, then let each effect pass it on.
@@ -232,19 +235,20 @@ void RenderSystem::RenderCamera(Camera& camera, const Shader* replacement, const
   std::shared_ptr<RenderTexture> source;
   if (!effects.empty()) {
     source = pool_.Get(pw, ph, 24);
+    source->filter = FilterMode::Point;  // read back at its own size: one texel a pixel
     device_->BindTarget(source.get(), pw, ph);
     device_->SetViewport(0, 0, pw, ph);
   } else {
     BindCameraTarget(camera);
   }
 
-  // Clear.
+  // Clear. The sky is drawn after the opaque draws, only where nothing covers it.
+  const bool sky = camera.clearFlags == CameraClearFlags::Skybox;
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
       device_->Clear(true, engine_->Find<RenderSettings>() ? engine_->Find<RenderSettings>()->skyHorizonColor
                                                            : camera.backgroundColor,
                      true, true);
-      DrawSky(camera);
       break;
     case CameraClearFlags::SolidColor: device_->Clear(true, camera.backgroundColor, true, true); break;
     case CameraClearFlags::Depth: device_->Clear(source != nullptr, camera.backgroundColor, true, true); break;
@@ -270,13 +274,19 @@ void RenderSystem::RenderCamera(Camera& camera, const Shader* replacement, const
     base.shadowBias = sun->shadowBias;
     base.shadowMatrix = shadowMatrix_;
   }
-  DrawCommands(ctx.commands(), base, replacement, tag);
-  lastDraws_ = ctx.commands();
+  const auto& commands = ctx.commands();
+  auto firstTransparent = std::find_if(commands.begin(), commands.end(),
+                                       [](const DrawCommand& c) { return !RenderQueue::IsOpaque(c.queue); });
+  DrawCommands(commands.begin(), firstTransparent, base, replacement, tag);
+  if (sky) DrawSky(camera);
+  DrawCommands(firstTransparent, commands.end(), base, replacement, tag);
+  lastDraws_ = commands;
 
   if (!effects.empty()) {
     effectCamera_ = &camera;
     for (size_t i = 0; i < effects.size(); ++i) {
       std::shared_ptr<RenderTexture> dest = i + 1 < effects.size() ? pool_.Get(pw, ph, 0) : nullptr;
+      if (dest) dest->filter = FilterMode::Point;
       effects[i]->OnRenderImage(*source, dest.get());
       pool_.Release(source);
       source = dest;
@@ -292,11 +302,12 @@ RenderContext& RenderSystem::PushContext() {
   return *contexts_[contextDepth_++];
 }
 
-void RenderSystem::DrawCommands(const std::vector<DrawCommand>& commands, const DrawUniforms& base,
-                                const Shader* replacement, const std::string& tag) {
+void RenderSystem::DrawCommands(DrawList first, DrawList last, const DrawUniforms& base, const Shader* replacement,
+                                const std::string& tag) {
   DrawUniforms u = base;
   int lastLayer = -1;
-  for (const DrawCommand& c : commands) {
+  for (DrawList it = first; it != last; ++it) {
+    const DrawCommand& c = *it;
     const Shader* shader = c.material->shader().get();
     int first = 0, last = int(shader->passes.size()) - 1;
     if (replacement) {
@@ -347,8 +358,9 @@ void RenderSystem::DrawSky(Camera& camera) {
     skyQuad_.normals[size_t(i)] = camera.orthographic ? camera.transform().forward() + (far - eye) * 0.02f : far - eye;
   }
   skyQuad_.MarkChanged();
-  RenderState state;
-  state.depthTest = false;
+  RenderState state;  // at the far plane: only where the depth buffer is still clear
+  state.depthTest = true;
+  state.depthCompare = CompareFunction::LessEqual;
   state.depthWrite = false;
   state.cull = CullMode::Off;
   DrawUniforms u;
@@ -390,7 +402,7 @@ bool RenderSystem::DrawShadowMap(Camera& camera, Light& light, const std::vector
     if (!shader) return false;
     shadowMaterial_ = std::make_shared<Material>(shader);
   }
-  device_->BindShadowTarget(res);
+  device_->BindShadowTarget(res, light.shadows == LightShadows::Soft);
   device_->SetViewport(0, 0, res, res);
   device_->Clear(false, Color::Clear(), true, false);
   DrawUniforms u;

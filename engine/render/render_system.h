@@ -98,7 +98,8 @@ class RenderSystem : public Subsystem {
   };
   void ScanScene();
   void Simulate();
-  void DrawCommands(const std::vector<DrawCommand>& commands, const DrawUniforms& base, const Shader* replacement,
+  using DrawList = std::vector<DrawCommand>::const_iterator;
+  void DrawCommands(DrawList first, DrawList last, const DrawUniforms& base, const Shader* replacement,
                     const std::string& tag);
   void DrawSky(Camera& camera);
   bool DrawShadowMap(Camera& camera, Light& light, const std::vector<DrawCommand>& commands);
