@@ -6,6 +6,7 @@
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
 #include "game/screens/listeners.h"
+#include "game/screens/ui_common.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_listener.h"
 #include "game/screens/ui_loading.h"
@@ -34,6 +35,7 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   UIExit::Register(registry);
   UIFinal::Register(registry);
   UIManager::Register(registry);
+  UICommon::Register(registry);
   AddContentRules(engine);
   // Measured once per run: a new run in the same process (the tests) measures again.
   Phone::Reset();
