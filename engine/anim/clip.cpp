@@ -1,4 +1,5 @@
 #include "engine/anim/clip.h"
+#include "engine/content/json_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,14 +286,7 @@ const AnimationTrack* AnimationClip::FindTrack(std::string_view path) const {
 
 std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text, std::string& error) {
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    auto at = what.find("] ");
-    error = at == std::string::npos ? what : what.substr(at + 2);
-    return nullptr;
-  }
+  if (!ParseJsonText(text, root, error)) return nullptr;
   auto clip = std::make_shared<AnimationClip>();
   try {
     if (!root.is_object()) Fail("a clip must be a JSON object");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/resources.h"
+#include "engine/content/json_text.h"
 
 namespace engine {
 
@@ -331,14 +332,7 @@ class Parser {
 std::shared_ptr<AnimatorController> ParseAnimatorController(std::string_view text, Resources& resources,
                                                             std::string& error) {
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    auto at = what.find("] ");
-    error = at == std::string::npos ? what : what.substr(at + 2);
-    return nullptr;
-  }
+  if (!ParseJsonText(text, root, error)) return nullptr;
   auto controller = std::make_shared<AnimatorController>();
   try {
     Parser(*controller, resources).Parse(root);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/json_text.h"
 #include "engine/content/registry.h"
 #include "engine/content/scene_manager.h"
 #include "engine/content/validator.h"
@@ -10,6 +11,19 @@
 namespace engine {
 
 using json = nlohmann::json;
+
+bool ParseJsonText(std::string_view text, json& out, std::string& error) {
+  try {
+    out = json::parse(text);
+    return true;
+  } catch (const json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: …" → keep what follows "] ".
+    std::string what = e.what();
+    auto at = what.find("] ");
+    error = at == std::string::npos ? what : what.substr(at + 2);
+    return false;
+  }
+}
 
 JsonAsset::JsonAsset() = default;
 JsonAsset::~JsonAsset() = default;
@@ -25,15 +39,8 @@ constexpr int kMaxNesting = 16;
 std::unique_ptr<json> ParseJson(const fs::path& file, std::string& error) {
   std::string bytes;
   if (!ReadFile(file, bytes, error)) return nullptr;
-  try {
-    return std::make_unique<json>(json::parse(bytes));
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: …" → keep what follows "] ".
-    std::string what = e.what();
-    auto at = what.find("] ");
-    error = at == std::string::npos ? what : what.substr(at + 2);
-    return nullptr;
-  }
+  auto out = std::make_unique<json>();
+  return ParseJsonText(bytes, *out, error) ? std::move(out) : nullptr;
 }
 
 // Builds objects from a file's JSON. Paths in references resolve against the file's own roots.
