@@ -5,6 +5,7 @@
 #include "game/core/content_rules.h"
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
+#include "game/rewards/coin_anim.h"
 #include "game/screens/listeners.h"
 #include "game/screens/ui_common.h"
 #include "game/screens/ui_final.h"
@@ -36,6 +37,8 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   UIFinal::Register(registry);
   UIManager::Register(registry);
   UICommon::Register(registry);
+  CoinAnim::Register(registry);
+  ButtonBlink::Register(registry);
   AddContentRules(engine);
   // Measured once per run: a new run in the same process (the tests) measures again.
   Phone::Reset();

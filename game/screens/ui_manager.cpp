@@ -8,6 +8,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "game/core/global.h"
+#include "game/rewards/coin_anim.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_loading.h"
 #include "game/services/audio_manager.h"
@@ -69,6 +70,11 @@ void UIManager::ShowSuccessPS() {
       5);
 }
 
+void UIManager::ShowCoinAnim(engine::Transform& start, engine::Transform& end, std::function<void()> onComplete) {
+  Invoke([] { AudioManager::PlayAudio("UI_cash"); }, 0.1f);
+  if (coinAnim) coinAnim->Play(start.position(), end.position(), std::move(onComplete));
+}
+
 engine::Sprite UIManager::GetAtlasSprite(const std::string& resName) const {
   return engine::Sprite::Find(engine().Get<engine::Resources>(), resName);
 }
@@ -121,6 +127,7 @@ void UIManager::Register(engine::TypeRegistry& registry) {
       .Field("uiRate", &UIManager::uiRate)
       .Field("uiExit", &UIManager::uiExit)
       .Field("uiPoint", &UIManager::uiPoint)
+      .Field("coinAnim", &UIManager::coinAnim)
       .Field("uiCamera", &UIManager::uiCamera)
       .Field("successPS", &UIManager::successPS)
       .Field("topHint", &UIManager::topHint)

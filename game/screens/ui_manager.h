@@ -2,6 +2,7 @@
 // Holds every screen of the main scene and a few shared overlay parts, and owns the top hint
 // line, the success effect, the current game page and the back key.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/ref.h"
@@ -18,6 +19,7 @@ class Sprite;
 
 namespace lockup {
 
+class CoinAnim;
 class UIExit;
 class UIFinal;
 class UILoading;
@@ -37,6 +39,7 @@ class UIManager : public SceneSingleton<UIManager> {
   engine::Ref<UIBase> uiProgress, uiReward, uiStore, uiBestReward, uiRate;
   engine::Ref<UIExit> uiExit;
   engine::Ref<UIBase> uiPoint;
+  engine::Ref<CoinAnim> coinAnim;
   engine::Ref<UIBase> curGamePage;
   engine::Ref<engine::Camera> uiCamera;
   engine::Ref<engine::ParticleSystem> successPS;
@@ -50,6 +53,8 @@ class UIManager : public SceneSingleton<UIManager> {
   void ShowTopHint();
   void HideTopHint();
   void ShowSuccessPS();
+  // Coins fly from one widget to another; the sound follows 0.1 s later.
+  void ShowCoinAnim(engine::Transform& start, engine::Transform& end, std::function<void()> onComplete);
   engine::Sprite GetAtlasSprite(const std::string& resName) const;
   void SetCurGamePage(UIBase* page) { curGamePage = page; }
   void CloseCurGamePage();
