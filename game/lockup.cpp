@@ -11,6 +11,7 @@
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_listener.h"
 #include "game/screens/ui_loading.h"
+#include "game/screens/ui_main.h"
 #include "game/screens/ui_manager.h"
 #include "game/services/audio_button.h"
 #include "game/services/audio_manager.h"
@@ -37,6 +38,9 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   UIFinal::Register(registry);
   UIManager::Register(registry);
   UICommon::Register(registry);
+  UIMain::Register(registry);
+  UIGame::Register(registry);
+  UIPoint::Register(registry);
   CoinAnim::Register(registry);
   ButtonBlink::Register(registry);
   AddContentRules(engine);

@@ -1,78 +1,8 @@
-#include <gtest/gtest.h>
-
-#include "engine/content/registry.h"
-#include "engine/core/input.h"
-#include "engine/host/testing.h"
-#include "engine/ui/image.h"
-#include "engine/testing/harness.h"
-#include "game/core/global.h"
-#include "game/core/prefs_manager.h"
-#include "game/lockup.h"
-#include "game/screens/ui_final.h"
-#include "game/screens/ui_loading.h"
-#include "game/screens/ui_manager.h"
+#include "flow_fixture.h"
 
 using namespace lockup;
-using engine::testing::Harness;
+using namespace lockup::testing;
 
-namespace {
-
-// A level's manager that records what the level flow asks of it.
-struct StandInManager : Singleton<StandInManager>, IManager {
-  LOCKUP_COMPONENT(StandInManager)
- public:
-  int variant = 1;
-  int started = 0, secondChances = 0;
-  void StartGame() override { ++started; }
-  bool Restart() override { return false; }
-  bool SecondChance() override {
-    ++secondChances;
-    return false;
-  }
-
- protected:
-  void Start() override {
-    if (Global::StartRightNow) StartGame();
-    if (Global* g = Global::Instance()) g->SetManager(this);
-  }
-};
-
-engine::GameDefinition WithStandIn() {
-  engine::GameDefinition game = Definition();
-  auto install = game.install;
-  game.install = [install](engine::Engine& e, const engine::EngineSetup& s) {
-    install(e, s);
-    e.Get<engine::TypeRegistry>().Register<StandInManager>().Field("variant", &StandInManager::variant);
-  };
-  return game;
-}
-
-engine::testing::HarnessOptions FlowOptions(std::filesystem::path dataDir = {}) {
-  engine::testing::HarnessOptions o;
-  o.contentRoots = engine::ContentRootsFor(std::filesystem::path(LOCKUP_SOURCE_DIR) / "tests/content");
-  o.scene = "LevelFlow";
-  o.dataDir = std::move(dataDir);
-  return o;
-}
-
-struct Flow {
-  explicit Flow(std::filesystem::path dataDir = {}) : h(WithStandIn(), FlowOptions(std::move(dataDir))) {
-    h.Step(2);  // Global's first frame, then the level's manager starts
-    host().ClearCalls();  // start-up's own reports (the device tier) are not what the tests look at
-  }
-  Global& global() { return *Global::Instance(); }
-  UIManager& ui() { return *UIManager::Instance(); }
-  engine::TestHost& host() { return engine::testing::GetTestHost(h.engine()); }
-  StandInManager* manager() { return StandInManager::Instance(); }
-  std::vector<std::vector<engine::HostValue>> Events() {
-    std::vector<std::vector<engine::HostValue>> out;
-    for (auto& c : host().CallsTo("flurryLogEventMap")) out.push_back(c.args);
-    return out;
-  }
-  Harness h;
-};
-
-}  // namespace
 
 TEST(Global, StartUpShowsLoadingThenMainAndAsksForTheBanner) {
   Flow f;
