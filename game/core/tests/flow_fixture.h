@@ -72,6 +72,12 @@ struct Flow {
     for (auto& c : host().CallsTo("flurryLogEventMap")) out.push_back(c.args);
     return out;
   }
+  // The level events only (titles "Level1-50", "Level51-100").
+  std::vector<std::vector<engine::HostValue>> LevelEvents() {
+    auto all = Events();
+    std::erase_if(all, [](auto& e) { return e[0].AsString("").rfind("Level", 0) != 0; });
+    return all;
+  }
   Harness h;
 };
 

@@ -50,7 +50,7 @@ TEST(Global, WinShowsTheResultAndAdvancesTheStoredLevel) {
   EXPECT_TRUE(f.ui().uiFinal->isOpen());
   EXPECT_TRUE(f.ui().uiFinal->isWin);
   EXPECT_EQ(f.h.prefs().GetInt("CurLevel"), 2);
-  EXPECT_EQ(f.Events(), (std::vector<std::vector<engine::HostValue>>{{"Level1-50", "level_complete", "1"}}));
+  EXPECT_EQ(f.LevelEvents(), (std::vector<std::vector<engine::HostValue>>{{"Level1-50", "level_complete", "1"}}));
   EXPECT_EQ(f.h.prefs().GetInt("Level1-50_level_complete_1"), 1);
 
   f.global().StartNextLevel();
@@ -67,8 +67,8 @@ TEST(Global, LossesCountRetryRebuildsTheLevelAndSecondChanceResumes) {
   Global::Restart();
   Global::SecondChance();
   EXPECT_EQ(Global::loseCount, 3);
-  EXPECT_TRUE(f.ui().uiFinal->secondChance);
-  EXPECT_EQ(f.Events(), (std::vector<std::vector<engine::HostValue>>{{"Level1-50", "level_try", "1"},
+  EXPECT_TRUE(f.ui().uiFinal->isSecondChance);
+  EXPECT_EQ(f.LevelEvents(), (std::vector<std::vector<engine::HostValue>>{{"Level1-50", "level_try", "1"},
                                                                      {"Level1-50", "level_try", "1"}}));
   f.global().Continue();
   EXPECT_EQ(f.manager()->secondChances, 1);
