@@ -6,6 +6,7 @@
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
 #include "game/rewards/coin_anim.h"
+#include "game/rewards/ui_settings.h"
 #include "game/screens/listeners.h"
 #include "game/screens/ui_common.h"
 #include "game/screens/ui_final.h"
@@ -43,6 +44,8 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   UIPoint::Register(registry);
   CoinAnim::Register(registry);
   ButtonBlink::Register(registry);
+  UISettings::Register(registry);
+  UIRate::Register(registry);
   AddContentRules(engine);
   // Measured once per run: a new run in the same process (the tests) measures again.
   Phone::Reset();

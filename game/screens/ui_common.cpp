@@ -64,7 +64,7 @@ void UICommon::ShowFadeUI(Callback onBetween, Callback onFinish) {
   if (!left || !right) {
     // Without doors the change still happens, in full view.
     if (onBetween) onBetween();
-    if (onFinish) onFinish();
+    Finish(onFinish);
     return;
   }
   right->anchoredPosition.x = openPosY;
@@ -83,15 +83,17 @@ void UICommon::ShowFadeUI(Callback onBetween, Callback onFinish) {
     Invoke(
         [this, onFinish] {
           if (!leftDoor) return;
-          MoveDoor(*leftDoor, -openPosY, closeCurve, [this, onFinish] {
-            if (onFinish) onFinish();
-            if (fadeItem) fadeItem->SetActive(false);
-            auto callbacks = fadeOnFinish;  // a callback may remove itself
-            for (auto& [id, cb] : callbacks) cb();
-          });
+          MoveDoor(*leftDoor, -openPosY, closeCurve, [this, onFinish] { Finish(onFinish); });
         },
         delay);
   });
+}
+
+void UICommon::Finish(const Callback& onFinish) {
+  if (onFinish) onFinish();
+  if (fadeItem) fadeItem->SetActive(false);
+  auto callbacks = fadeOnFinish;  // a callback may remove itself
+  for (auto& [id, cb] : callbacks) cb();
 }
 
 void UICommon::Register(engine::TypeRegistry& registry) {

@@ -45,6 +45,7 @@ class UICommon : public Singleton<UICommon> {
   void Start() override;
 
  private:
+  void Finish(const Callback& onFinish);
   void MoveDoor(engine::RectTransform& door, float to, const engine::Curve& curve, Callback done);
   int nextFadeId_ = 1;
 };
