@@ -1,6 +1,7 @@
 #include "engine/testing/harness.h"
 
 #include "engine/content/scene_manager.h"
+#include "engine/ui/testing.h"
 
 namespace engine::testing {
 
@@ -65,6 +66,16 @@ bool Harness::RunUntil(const std::function<bool()>& cond, double timeoutSeconds)
 }
 
 SceneObject* Harness::Find(std::string_view path) const { return engine_->scene().Find(path); }
+
+bool Harness::Press(std::string_view path) { return ClickWidget(*engine_, path); }
+
+bool Harness::WaitUntilShown(std::string_view path, double timeoutSeconds) {
+  return RunUntil([&] { return Find(path) != nullptr; }, timeoutSeconds);
+}
+
+bool Harness::WaitUntilHidden(std::string_view path, double timeoutSeconds) {
+  return RunUntil([&] { return Find(path) == nullptr; }, timeoutSeconds);
+}
 
 bool Harness::LogContains(std::string_view text, LogLevel atLeast) const {
   for (auto& l : log_)

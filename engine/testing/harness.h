@@ -62,6 +62,12 @@ class Harness {
     return o ? o->GetComponent<T>() : nullptr;
   }
 
+  // A player's steps: tap the widget at a scene path through the real event system (false when
+  // it is not on screen), and wait for an object to be shown or hidden.
+  bool Press(std::string_view path);
+  bool WaitUntilShown(std::string_view path, double timeoutSeconds = 10);
+  bool WaitUntilHidden(std::string_view path, double timeoutSeconds = 10);
+
   const std::vector<LogLine>& log() const { return log_; }
   bool LogContains(std::string_view text, LogLevel atLeast = LogLevel::Info) const;
   void ClearLog() { log_.clear(); }

@@ -113,3 +113,13 @@ TEST(UIPoint, ShowsTheRowForTheStageCount) {
   EXPECT_TRUE(IsSprite(*dots[1]->object().GetComponent<engine::Image>(), "common_checkpoint_s1"));
   EXPECT_TRUE(IsSprite(*dots[2]->object().GetComponent<engine::Image>(), "common_checkpoint_s0"));
 }
+
+TEST(UIMain, APlayerPressesPlay) {
+  Flow f;
+  ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Main"));
+  EXPECT_FALSE(f.h.Press("Canvas/Game/Skip")) << "not on screen";
+  ASSERT_TRUE(f.h.Press("Canvas/Main/Play"));
+  ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Game", 1));
+  EXPECT_TRUE(f.h.WaitUntilHidden("Canvas/Main", 1));
+  EXPECT_EQ(f.manager()->started, 1);
+}
