@@ -272,16 +272,7 @@ void UIFinal::UpdateCoin() {
 }
 
 void UIFinal::InitTipPoint() {
-  if (!storeTip) return;
-  Global* g = Global::Instance();
-  PrefsManager* prefs = PrefsManager::Instance();
-  bool show = false;
-  if (g && prefs && g->rewardConfig) {
-    bool locked = std::any_of(g->classicIDList.begin(), g->classicIDList.end(),
-                              [&](int id) { return !prefs->IsChaUnlock(id); });
-    show = locked && prefs->CoinNum() >= g->rewardConfig->StorePrice(prefs->ChaUnlockCount());
-  }
-  storeTip->SetActive(show);
+  if (storeTip) storeTip->SetActive(StoreTipDue());
 }
 
 void UIFinal::StartNextLevel() {

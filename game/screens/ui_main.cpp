@@ -50,17 +50,19 @@ void UIMain::Init() {
   if (UIManager* ui = UIManager::Instance()) ui->ShowTopHint();
 }
 
+bool StoreTipDue() {
+  Global* g = Global::Instance();
+  PrefsManager* prefs = PrefsManager::Instance();
+  if (!g || !prefs || !g->rewardConfig) return false;
+  bool locked = std::any_of(g->classicIDList.begin(), g->classicIDList.end(),
+                            [&](int id) { return !prefs->IsChaUnlock(id); });
+  return locked && prefs->CoinNum() >= g->rewardConfig->StorePrice(prefs->ChaUnlockCount());
+}
+
 void UIMain::InitTipPoint() {
   if (!tipPoint) return;
   tipPulse_.Kill();
-  Global* g = Global::Instance();
-  PrefsManager* prefs = PrefsManager::Instance();
-  bool show = false;
-  if (g && prefs && g->rewardConfig) {
-    bool locked = std::any_of(g->classicIDList.begin(), g->classicIDList.end(),
-                              [&](int id) { return !prefs->IsChaUnlock(id); });
-    show = locked && prefs->CoinNum() >= g->rewardConfig->StorePrice(prefs->ChaUnlockCount());
-  }
+  bool show = StoreTipDue();
   tipPoint->SetActive(show);
   if (show)
     tipPulse_ = TweenExtension::SetYoyo(TweenExtension::DOScaleNew(tipPoint->transform(), 0.9f, 1.05f, 0.6f))

@@ -20,6 +20,8 @@ class ButtonBlink;
 
 // Key slot i shows a held key when i < the keys held, else an empty slot.
 void ShowKeySlots(const std::vector<engine::Ref<engine::Image>>& keys);
+// The store's dot: some classic skin is still locked and the coins held pay the next price.
+bool StoreTipDue();
 
 class UIMain : public UIBase {
   LOCKUP_COMPONENT(UIMain)
