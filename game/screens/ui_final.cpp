@@ -1,6 +1,5 @@
 #include "game/screens/ui_final.h"
 
-#include <algorithm>
 
 #include "engine/content/registry.h"
 #include "engine/tween/tween.h"
