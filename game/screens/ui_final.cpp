@@ -1,6 +1,5 @@
 #include "game/screens/ui_final.h"
 
-
 #include "engine/content/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
