@@ -61,12 +61,21 @@ void Scheduler::Run(Phase phase) {
     if (!s->disposed) s->callback();
   }
   q.running = false;
-  std::erase_if(q.entries, [](const Entry& e) { return e.state->disposed; });
+  // Dropping the callbacks of disposed entries breaks cycles through captured handles.
+  std::erase_if(q.entries, [](const Entry& e) {
+    if (e.state->disposed) e.state->callback = nullptr;
+    return e.state->disposed;
+  });
   if (q.dirty) {
     std::stable_sort(q.entries.begin(), q.entries.end(),
                      [](const Entry& a, const Entry& b) { return a.order < b.order; });
     q.dirty = false;
   }
+}
+
+Scheduler::~Scheduler() {
+  for (Queue& q : queues_)
+    for (Entry& e : q.entries) e.state->callback = nullptr;
 }
 
 size_t Scheduler::size(Phase phase) const {

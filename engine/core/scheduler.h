@@ -63,6 +63,11 @@ class Scheduler {
  public:
   using Callback = std::function<void()>;
 
+  Scheduler() = default;
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
   // Runs callback at every pass of the phase. Lower order runs first; ties keep subscription order.
   // A callback added during a pass first runs at the next pass.
   Subscription On(Phase phase, Callback callback, int order = 0);

@@ -105,3 +105,21 @@ TEST(Random, SameSeedSameSequenceAndRangesHold) {
   EXPECT_TRUE(differs);
   EXPECT_EQ(a.Range(5, 5), 5);
 }
+
+TEST(Scheduler, DisposedCallbacksReleaseWhatTheyHold) {
+  auto held = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = held;
+  {
+    Scheduler s;
+    Subscription kept = s.On(Phase::Frame, [held] {});
+    Subscription pending = s.On(Phase::Render, [held] {});
+    held.reset();
+    kept.Dispose();
+    s.Run(Phase::Frame);
+    EXPECT_EQ(watch.use_count(), 1) << "released once the pass drops the disposed entry";
+    // A handle that holds itself through its callback is freed with the scheduler.
+    auto self = std::make_shared<Subscription>();
+    *self = s.On(Phase::Frame, [self] {});
+  }
+  EXPECT_TRUE(watch.expired());
+}
