@@ -20,7 +20,7 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-// The bytes of a file (csv, txt, bytes, json): the spec of a text asset is "whatever is in it".
+// The bytes of a file (csv, txt, bytes): a text asset is whatever the file holds.
 struct TextAsset {
   static constexpr std::string_view kAssetName = "TextAsset";
   std::string bytes;
