@@ -1,4 +1,5 @@
 #include "tools/atlas/recipe.h"
+#include "tools/common/recipe_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +51,9 @@ struct Resolved {
   std::map<std::string, std::string, std::less<>> colors;
 };
 
-class Parser {
+class Parser : tools::RecipeReader<RecipeError> {
  public:
-  explicit Parser(std::string file) : file_(std::move(file)) {}
+  using RecipeReader::RecipeReader;
 
   AtlasRecipe parse(std::string_view text) {
     json root;
@@ -96,10 +97,6 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void fail(const std::string& where, const std::string& reason) const {
-    throw RecipeError(file_ + ": " + (where.empty() ? "" : where + ": ") + reason);
-  }
-
   Resolved resolve(const std::string& name, std::vector<std::string>& chain) {
     const std::string where = "sprite '" + name + "'";
     if (std::find(chain.begin(), chain.end(), name) != chain.end()) fail(where, "'like' loops back to itself");
@@ -378,19 +375,6 @@ class Parser {
     return c;
   }
 
-  const json& need(const json& j, const char* key, const std::string& where) const {
-    if (!j.is_object() || !j.contains(key)) fail(where, std::string("missing '") + key + "'");
-    return j[key];
-  }
-  void expectKeys(const json& j, std::set<std::string> keys, const std::string& where) const {
-    if (!j.is_object()) fail(where, "must be an object");
-    for (auto& [key, value] : j.items())
-      if (!keys.count(key)) fail(where, "unknown key '" + key + "'");
-  }
-  std::string str(const json& j, const std::string& where, const char* what) const {
-    if (!j.is_string()) fail(where, std::string("'") + what + "' must be a string");
-    return j.get<std::string>();
-  }
   float number(const json& j, const std::string& where, const char* what) const {
     if (!j.is_number()) fail(where, std::string("'") + what + "' must be a number");
     const float v = j.get<float>();
@@ -419,7 +403,6 @@ class Parser {
     return {number(j[0], where, what), number(j[1], where, what)};
   }
 
-  std::string file_;
   std::map<std::string, std::string, std::less<>> palette_;
   std::map<std::string, const json*> defs_;
   Vec2 center_;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/sfx/sfx.h"
+#include "tools/common/recipe_reader.h"
 
 namespace sfx {
 namespace {
@@ -19,9 +20,9 @@ const std::set<std::string> kLayerKeys = {"wave", "duty", "freq", "sweep", "pitc
                                           "drive", "filter", "notes", "tempo", "gate", "transpose", "start",
                                           "length", "repeat", "seed"};
 
-class Parser {
+class Parser : tools::RecipeReader<RecipeError> {
  public:
-  explicit Parser(std::string file) : file_(std::move(file)) {}
+  using RecipeReader::RecipeReader;
 
   SoundBank parse(std::string_view text) {
     json root;
@@ -43,10 +44,6 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void fail(const std::string& where, const std::string& reason) const {
-    throw RecipeError(file_ + ": " + (where.empty() ? "" : where + ": ") + reason);
-  }
-
   Sound sound(const std::string& name, const json& j) {
     const std::string where = "sound '" + name + "'";
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
@@ -294,19 +291,6 @@ class Parser {
     return rangeOf(j, 0, 20000, where, "freq");
   }
 
-  const json& need(const json& j, const char* key, const std::string& where) const {
-    if (!j.is_object() || !j.contains(key)) fail(where, std::string("missing '") + key + "'");
-    return j[key];
-  }
-  void expectKeys(const json& j, std::set<std::string> keys, const std::string& where) const {
-    if (!j.is_object()) fail(where, "must be an object");
-    for (auto& [key, value] : j.items())
-      if (!keys.count(key)) fail(where, "unknown key '" + key + "'");
-  }
-  std::string str(const json& j, const std::string& where, const char* what) const {
-    if (!j.is_string()) fail(where, std::string("'") + what + "' must be a string");
-    return j.get<std::string>();
-  }
   double number(const json& j, const std::string& where, const char* what) const {
     if (!j.is_number()) fail(where, std::string("'") + what + "' must be a number");
     return j.get<double>();
@@ -321,7 +305,6 @@ class Parser {
     return v;
   }
 
-  std::string file_;
 };
 
 }  // namespace
