@@ -1,10 +1,12 @@
 #include "game/lockup.h"
 
 #include "engine/content/registry.h"
+#include "engine/core/layers.h"
 #include "game/core/base_behaviour.h"
 #include "game/core/content_rules.h"
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
+#include "game/registration.h"
 #include "game/rewards/coin_anim.h"
 #include "game/rewards/ui_settings.h"
 #include "game/screens/listeners.h"
@@ -24,6 +26,10 @@ namespace lockup {
 namespace {
 void Install(engine::Engine& engine, const engine::EngineSetup&) {
   auto& registry = engine.Get<engine::TypeRegistry>();
+  // The character preview films only its own layer; the chests have theirs.
+  auto& layers = engine.Get<engine::LayerNames>();
+  layers.Set(8, "3DUI_Player");
+  layers.Set(9, "3DUI");
   registry.Register<StaticGO>();
   PrefsManager::Register(registry);
   Platform::Register(registry);
@@ -46,6 +52,12 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   ButtonBlink::Register(registry);
   UISettings::Register(registry);
   UIRate::Register(registry);
+  RegisterSkins(engine);
+  RegisterLuckyChest(engine);
+  RegisterKeyChest(engine);
+  RegisterProgress(engine);
+  RegisterStore(engine);
+  RegisterSlap(engine);
   AddContentRules(engine);
   // Measured once per run: a new run in the same process (the tests) measures again.
   Phone::Reset();

@@ -6,6 +6,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/scene_manager.h"
 #include "engine/content/validator.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -143,7 +144,9 @@ class Builder : public LoadContext {
         if (v.is_string()) o.SetTag(v.get<std::string>()); else Error("\"tag\" must be text");
       } else if (key == "layer") {
         if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 31) o.SetLayer(v.get<int>());
-        else Error("\"layer\" must be an integer 0..31");
+        else if (int named = v.is_string() ? engine_.Get<LayerNames>().Find(v.get<std::string>()) : -1; named >= 0)
+          o.SetLayer(named);
+        else Error("\"layer\" must be an integer 0..31 or a layer's name");
       } else if (key == "active") {
         if (v.is_boolean()) o.SetActive(v.get<bool>()); else Error("\"active\" must be a bool");
       } else if (key == "position") {

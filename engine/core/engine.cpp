@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/input.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ Engine::Engine(uint64_t seed) : random_(seed) {
   scene_ = std::make_unique<Scene>(*this);
   Add<Screen>();
   Add<DeviceInfo>();
+  Add<LayerNames>();
   input_ = &Add<Input>();
 }
 

@@ -2,6 +2,7 @@
 //
 //   lockup_atlas --recipes content/Atlas/sprites.json --out <dir>   writes <dir>/Atlas.png and <dir>/Atlas.json
 //   lockup_atlas --recipes content/Atlas/sprites.json --check       checks and draws, writes nothing
+// --recipes may be given more than once: the files are drawn into one atlas, in the order given.
 //
 // Atlas.json (straight alpha, pixel rects with the origin at the PNG's top-left):
 //   {"image": "Atlas.png", "width": W, "height": H, "alpha": "straight", "origin": "top-left",
@@ -11,23 +12,25 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "tools/atlas/atlas.h"
 
 int main(int argc, char** argv) {
-  std::string recipes, out;
+  std::vector<std::filesystem::path> recipes;
+  std::string out;
   bool check = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--recipes") && i + 1 < argc) recipes = argv[++i];
+    if (!std::strcmp(argv[i], "--recipes") && i + 1 < argc) recipes.emplace_back(argv[++i]);
     else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
     else if (!std::strcmp(argv[i], "--check")) check = true;
     else {
-      std::fprintf(stderr, "usage: lockup_atlas --recipes <sprites.json> (--out <dir> | --check)\n");
+      std::fprintf(stderr, "usage: lockup_atlas --recipes <sprites.json> [--recipes <more.json> ...] (--out <dir> | --check)\n");
       return 2;
     }
   }
   if (recipes.empty() || (out.empty() && !check)) {
-    std::fprintf(stderr, "usage: lockup_atlas --recipes <sprites.json> (--out <dir> | --check)\n");
+    std::fprintf(stderr, "usage: lockup_atlas --recipes <sprites.json> [--recipes <more.json> ...] (--out <dir> | --check)\n");
     return 2;
   }
   try {

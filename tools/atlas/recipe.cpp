@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <list>
 #include <map>
 #include <numbers>
 #include <set>
@@ -55,42 +56,61 @@ class Parser : tools::RecipeReader<RecipeError> {
  public:
   using RecipeReader::RecipeReader;
 
-  AtlasRecipe parse(std::string_view text) {
-    json root;
-    try {
-      root = json::parse(text);
-    } catch (const json::parse_error& e) {
-      fail("", std::string("not valid JSON: ") + e.what());
-    }
-    if (!root.is_object()) fail("", "the top level must be an object");
-    for (auto& [key, value] : root.items())
-      if (key != "padding" && key != "max_size" && key != "palette" && key != "templates" && key != "sprites")
-        fail("", "unknown top-level key '" + key + "'");
-
+  // Every file adds palette colours, templates and sprites; a name may be given once across
+  // all of them. Later files may use the earlier files' colours and templates. The first file
+  // sets padding and size.
+  AtlasRecipe parse(const std::vector<RecipeText>& files) {
+    if (files.empty()) fail("", "no recipe files");
     AtlasRecipe recipe;
-    recipe.file = file_;
-    if (root.contains("padding")) recipe.padding = intIn(root["padding"], 1, 64, "", "padding");
-    if (root.contains("max_size")) recipe.maxSize = intIn(root["max_size"], 64, 16384, "", "max_size");
-
-    if (root.contains("palette")) {
-      if (!root["palette"].is_object()) fail("", "'palette' must be an object of name: colour");
-      for (auto& [name, value] : root["palette"].items()) {
-        if (!value.is_string()) fail("palette '" + name + "'", "a colour must be a string");
-        palette_[name] = value.get<std::string>();
+    for (size_t i = 0; i < files.size(); ++i) {
+      file_ = files[i].file;
+      recipe.file += (i ? ", " : "") + file_;
+      docs_.emplace_back();
+      json& root = docs_.back();
+      try {
+        root = json::parse(files[i].text);
+      } catch (const json::parse_error& e) {
+        fail("", std::string("not valid JSON: ") + e.what());
       }
-      // Check every entry resolves now, so a bad palette is reported once and clearly.
-      for (auto& [name, value] : palette_) colour(value, {}, "palette '" + name + "'");
-    }
-    for (const char* section : {"templates", "sprites"}) {
-      if (!root.contains(section)) continue;
-      if (!root[section].is_object()) fail("", std::string("'") + section + "' must be an object of name: sprite");
-      for (auto& [name, value] : root[section].items()) {
-        if (defs_.count(name)) fail("sprite '" + name + "'", "name is used by both a template and a sprite");
-        defs_[name] = &value;
+      if (!root.is_object()) fail("", "the top level must be an object");
+      for (auto& [key, value] : root.items())
+        if (key != "padding" && key != "max_size" && key != "palette" && key != "templates" && key != "sprites")
+          fail("", "unknown top-level key '" + key + "'");
+      if (i == 0) {
+        if (root.contains("padding")) recipe.padding = intIn(root["padding"], 1, 64, "", "padding");
+        if (root.contains("max_size")) recipe.maxSize = intIn(root["max_size"], 64, 16384, "", "max_size");
+      } else if (root.contains("padding") || root.contains("max_size")) {
+        fail("", "only the first recipe file sets 'padding' and 'max_size'");
       }
+      if (root.contains("palette")) {
+        if (!root["palette"].is_object()) fail("", "'palette' must be an object of name: colour");
+        for (auto& [name, value] : root["palette"].items()) {
+          if (!value.is_string()) fail("palette '" + name + "'", "a colour must be a string");
+          if (palette_.count(name)) fail("palette '" + name + "'", "already named by an earlier recipe file");
+          palette_[name] = value.get<std::string>();
+        }
+        // Check every entry resolves now, so a bad palette is reported once and clearly.
+        for (auto& [name, value] : root["palette"].items()) colour(value, {}, "palette '" + name + "'");
+      }
+      for (const char* section : {"templates", "sprites"}) {
+        if (!root.contains(section)) continue;
+        if (!root[section].is_object()) fail("", std::string("'") + section + "' must be an object of name: sprite");
+        for (auto& [name, value] : root[section].items()) {
+          if (auto it = origin_.find(name); it != origin_.end())
+            fail("sprite '" + name + "'", it->second == file_ ? "name is used by both a template and a sprite"
+                                                              : "name is already used in " + it->second);
+          defs_[name] = &value;
+          origin_[name] = file_;
+        }
+      }
+      if (i == 0 && (!root.contains("sprites") || root["sprites"].empty())) fail("", "no sprites");
+      if (root.contains("sprites"))
+        for (auto& [name, value] : root["sprites"].items()) spriteNames_.push_back(name);
     }
-    if (!root.contains("sprites") || root["sprites"].empty()) fail("", "no sprites");
-    for (auto& [name, value] : root["sprites"].items()) recipe.sprites.push_back(sprite(name));
+    for (const std::string& name : spriteNames_) {
+      file_ = origin_.at(name);
+      recipe.sprites.push_back(sprite(name));
+    }
     std::sort(recipe.sprites.begin(), recipe.sprites.end(),
               [](const SpriteRecipe& a, const SpriteRecipe& b) { return a.name < b.name; });
     return recipe;
@@ -405,19 +425,32 @@ class Parser : tools::RecipeReader<RecipeError> {
 
   std::map<std::string, std::string, std::less<>> palette_;
   std::map<std::string, const json*> defs_;
+  std::map<std::string, std::string> origin_;  // sprite or template name -> its recipe file
+  std::vector<std::string> spriteNames_;
+  std::list<json> docs_;  // parsed files; defs_ points into them
   Vec2 center_;
 };
 
 }  // namespace
 
-AtlasRecipe parseRecipes(std::string_view json, const std::string& file) { return Parser(file).parse(json); }
-
-AtlasRecipe loadRecipes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw RecipeError(file.string() + ": cannot open the recipe file");
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseRecipes(text.str(), file.string());
+AtlasRecipe parseRecipes(std::string_view json, const std::string& file) {
+  return Parser(file).parse({{file, std::string(json)}});
 }
+
+AtlasRecipe parseRecipes(const std::vector<RecipeText>& files) { return Parser("").parse(files); }
+
+AtlasRecipe loadRecipes(const std::vector<std::filesystem::path>& files) {
+  std::vector<RecipeText> texts;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw RecipeError(file.string() + ": cannot open the recipe file");
+    std::stringstream text;
+    text << in.rdbuf();
+    texts.push_back({file.string(), text.str()});
+  }
+  return parseRecipes(texts);
+}
+
+AtlasRecipe loadRecipes(const std::filesystem::path& file) { return loadRecipes(std::vector{file}); }
 
 }  // namespace atlas

@@ -65,4 +65,12 @@ struct AtlasRecipe {
 AtlasRecipe parseRecipes(std::string_view json, const std::string& file);
 AtlasRecipe loadRecipes(const std::filesystem::path& file);
 
+// Several recipe files drawn into one atlas: names are shared across them, and the later ones
+// may use the colours and templates of the earlier ones.
+struct RecipeText {
+  std::string file, text;
+};
+AtlasRecipe parseRecipes(const std::vector<RecipeText>& files);
+AtlasRecipe loadRecipes(const std::vector<std::filesystem::path>& files);
+
 }  // namespace atlas

@@ -168,6 +168,36 @@ TEST(AtlasRecipes, TemplatesShareOpsAndSwapColours) {
   EXPECT_EQ(r.sprites[2].slice, (std::array<int, 4>{2, 3, 2, 1}));
 }
 
+TEST(AtlasRecipes, LaterFilesUseEarlierColoursAndTemplatesAndNamesStayUnique) {
+  const std::string base = R"({"palette": {"red": "#ff0000"},
+    "templates": {"dot": {"size": [8, 8], "ops": [{"shape": "rect", "rect": [0, 0, 8, 8], "fill": "red"}]}},
+    "sprites": {"a": {"like": "dot"}}})";
+  const atlas::AtlasRecipe r = atlas::parseRecipes(
+      {{"base.json", base}, {"slap.json", R"({"sprites": {"b": {"like": "dot"}}})"}});
+  ASSERT_EQ(r.sprites.size(), 2u);
+  EXPECT_EQ(pixel(atlas::renderSprite(r.sprites[1]), 4, 4)[0], 255);
+
+  struct Case {
+    const char* second;
+    const char* message;
+  } cases[] = {
+      {R"({"sprites": {"a": {"like": "dot"}}})", "slap.json: sprite 'a': name is already used in base.json"},
+      {R"({"palette": {"red": "#00ff00"}, "sprites": {"b": {"like": "dot"}}})",
+       "slap.json: palette 'red': already named by an earlier recipe file"},
+      {R"({"sprites": {"b": {"size": [8, 8], "ops": [{"shape": "rect", "rect": [0, 0, 8, 8], "fill": "teal"}]}}})",
+       "slap.json: sprite 'b'"},
+      {R"({"padding": 4, "sprites": {"b": {"like": "dot"}}})", "slap.json: only the first recipe file sets"},
+  };
+  for (const Case& c : cases) {
+    try {
+      atlas::buildAtlas(atlas::parseRecipes({{"base.json", base}, {"slap.json", c.second}}));
+      ADD_FAILURE() << "accepted " << c.second;
+    } catch (const atlas::RecipeError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
 struct BadRecipe {
   const char* name;
   std::string json;

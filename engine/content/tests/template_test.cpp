@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include "engine/content/scene_manager.h"
+#include "engine/core/layers.h"
 
 using namespace engine;
 using namespace engine::testing;
@@ -127,6 +128,29 @@ TEST(Template, ErrorsNameFileObjectComponentAndField) {
   EXPECT_TRUE(has("Root: Kid: unknown component type \"Ghost\""));
   EXPECT_TRUE(has("Root: unknown object key \"colour\""));
   EXPECT_EQ(ce.engine.scene().objectCount(), 0u) << "checking leaves nothing behind";
+}
+
+TEST(Template, LayersByNumberOrName) {
+  TempDir dir;
+  dir.Write("L.template.json", R"({"name": "A", "layer": "UI", "children": [
+      {"name": "B", "layer": "Preview"}, {"name": "C", "layer": 3}]})");
+  dir.Write("Bad.template.json", R"({"name": "A", "layer": "Nowhere"})");
+  ContentEngine ce(dir.path());
+  auto& names = ce.engine.Get<LayerNames>();
+  ASSERT_TRUE(names.Set(9, "Preview"));
+  EXPECT_FALSE(names.Set(10, "Preview")) << "a name belongs to one layer";
+  EXPECT_FALSE(names.Set(32, "Far"));
+  SceneObject* a = Instantiate(ce.engine.scene(), *ce.resources().Load<Template>("L"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->layer(), 5);
+  EXPECT_EQ(a->FindChild("B")->layer(), 9);
+  EXPECT_EQ(a->FindChild("C")->layer(), 3);
+  EXPECT_EQ(names.Mask("Preview"), 1 << 9);
+  EXPECT_EQ(names.Mask("Nowhere"), 0);
+  auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Bad"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Bad.template.json: A: \"layer\" must be an integer 0..31 or a layer's name"),
+            std::string::npos) << errors[0];
 }
 
 TEST(Template, SelfNestingIsStopped) {
