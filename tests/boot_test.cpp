@@ -9,7 +9,8 @@ using engine::testing::Harness;
 TEST(Boot, MainSceneStartsHeadlessAndRuns) {
   Harness h(lockup::Definition());
   ASSERT_TRUE(h.booted());
-  EXPECT_NE(h.Find("Main"), nullptr);
+  EXPECT_NE(h.Find("Global"), nullptr);
+  EXPECT_NE(h.Find("Canvas/Loading"), nullptr) << "the loading screen opens on the first frame";
   h.Advance(2.0);
   EXPECT_NEAR(h.time(), 2.0, 1.0 / 60);
   EXPECT_FALSE(h.LogContains("", LogLevel::Error)) << h.log().front().text;

@@ -50,6 +50,16 @@ std::optional<Vec2> ScreenCenterOf(Engine& engine, std::string_view path) {
 bool ClickWidget(Engine& engine, std::string_view path, int id) {
   auto p = ScreenCenterOf(engine, path);
   if (!p) return false;
+  // Only a tap that the widget (or something inside it) would receive: a widget covered by
+  // another, shrunk to nothing or not taking hits reports false and is not tapped.
+  SceneObject* widget = engine.scene().Find(path);
+  UiSystem* ui = engine.Find<UiSystem>();
+  if (!ui || !widget) return false;
+  auto hits = ui->Raycast(*p);
+  if (hits.empty() || !hits.front().object) return false;
+  bool inside = false;
+  for (Transform* t = &hits.front().object->transform(); t && !inside; t = t->parent()) inside = &t->object() == widget;
+  if (!inside) return false;
   Click(engine, *p, id);
   return true;
 }

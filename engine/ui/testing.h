@@ -30,7 +30,8 @@ std::optional<Vec2> ScreenCenterOf(Engine& engine, const RectTransform& rect);
 // The same for an active object by scene path ("Canvas/Panel/Play"); empty when there is no
 // such object or it has no RectTransform.
 std::optional<Vec2> ScreenCenterOf(Engine& engine, std::string_view path);
-// Clicks the centre of the widget at path; false when it cannot be found.
+// Clicks the centre of the widget at path; false (and no click) when it cannot be found or the
+// topmost hit there is not the widget or inside it.
 bool ClickWidget(Engine& engine, std::string_view path, int pointerId = 0);
 // Drags from the widget's centre to a screen point; false when it cannot be found.
 bool DragWidget(Engine& engine, std::string_view path, Vec2 to, int frames = 10, int pointerId = 0);

@@ -50,16 +50,19 @@ inline engine::GameDefinition WithStandIn() {
   return game;
 }
 
-inline engine::testing::HarnessOptions FlowOptions(std::filesystem::path dataDir = {}) {
+// The level flow's test scene, or the game's main scene ("Main") with its whole interface; both
+// with the stand-in levels.
+inline engine::testing::HarnessOptions FlowOptions(std::filesystem::path dataDir = {}, std::string scene = "LevelFlow") {
   engine::testing::HarnessOptions o;
   o.contentRoots = engine::ContentRootsFor(std::filesystem::path(LOCKUP_SOURCE_DIR) / "tests/content");
-  o.scene = "LevelFlow";
+  o.scene = std::move(scene);
   o.dataDir = std::move(dataDir);
   return o;
 }
 
 struct Flow {
-  explicit Flow(std::filesystem::path dataDir = {}) : h(WithStandIn(), FlowOptions(std::move(dataDir))) {
+  explicit Flow(std::filesystem::path dataDir = {}, std::string scene = "LevelFlow")
+      : h(WithStandIn(), FlowOptions(std::move(dataDir), std::move(scene))) {
     h.Step(2);  // Global's first frame, then the level's manager starts
     host().ClearCalls();  // start-up's own reports (the device tier) are not what the tests look at
   }

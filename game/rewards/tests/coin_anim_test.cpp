@@ -10,6 +10,14 @@ using namespace lockup;
 using engine::testing::Harness;
 
 namespace {
+
+// An empty scene: nothing else in it runs tweens.
+engine::testing::HarnessOptions EmptyScene() {
+  engine::testing::HarnessOptions o;
+  o.contentRoots = engine::ContentRootsFor(std::filesystem::path(LOCKUP_SOURCE_DIR) / "tests/content");
+  o.scene = "Empty";
+  return o;
+}
 // A canvas with a coin flight of n coins.
 CoinAnim& MakeFlight(Harness& h, int coins) {
   auto& canvas = h.scene().CreateObject("Canvas");
@@ -32,7 +40,7 @@ CoinAnim& MakeFlight(Harness& h, int coins) {
 }  // namespace
 
 TEST(CoinAnim, TenCoinsLandWithinTheirFlightAndCompleteOnce) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   CoinAnim& anim = MakeFlight(h, 10);
   ASSERT_EQ(anim.flyImages.size(), 10u);
   int completed = 0;
@@ -53,7 +61,7 @@ TEST(CoinAnim, TenCoinsLandWithinTheirFlightAndCompleteOnce) {
 }
 
 TEST(CoinAnim, ASecondPlayReplacesTheCallback) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   CoinAnim& anim = MakeFlight(h, 6);
   int first = 0, second = 0;
   anim.Play({0, 0, 0}, {100, 400, 0}, [&] { ++first; });
@@ -66,7 +74,7 @@ TEST(CoinAnim, ASecondPlayReplacesTheCallback) {
 
 TEST(ButtonBlink, OneSweepAndOnePulseAndNoShineWithoutStencil) {
   for (bool stencil : {true, false}) {
-    Harness h(Definition());
+    Harness h(Definition(), EmptyScene());
     auto& button = h.scene().CreateObject("Button");
     button.AddComponent<engine::RectTransform>()->sizeDelta = {300, 110};
     auto& blinkObject = h.scene().CreateObject("Blink", &button.transform());
