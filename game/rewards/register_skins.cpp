@@ -13,6 +13,7 @@ void RegisterSkins(engine::Engine& engine) {
   CharaterSkin::Register(registry);
   SkinBoneSave::Register(registry);
   UI3d::Register(registry);
+  UI3dView::Register(registry);
 }
 
 }  // namespace lockup

@@ -4,6 +4,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/ui/image.h"
 #include "game/core/global.h"
 #include "game/rewards/charater_skin.h"
 
@@ -91,6 +92,19 @@ void UI3d::Register(engine::TypeRegistry& registry) {
       .Field("mAnimator", &UI3d::mAnimator)
       .Field("paizi", &UI3d::paiziTemplate)
       .Field("direLight", &UI3d::direLight);
+}
+
+void UI3dView::Update() {
+  if (shown_) return;
+  UI3d* preview = UI3d::Instance();
+  if (!preview || !preview->GetRenderTexture()) return;  // the preview starts later
+  shown_ = true;
+  if (auto* image = object().GetComponent<engine::RawImage>()) image->SetTexture(preview->GetRenderTexture());
+  if (skin > 0) preview->ChangeSkin(skin, pose);
+}
+
+void UI3dView::Register(engine::TypeRegistry& registry) {
+  registry.Register<UI3dView>().Field("skin", &UI3dView::skin).Field("pose", &UI3dView::pose);
 }
 
 }  // namespace lockup

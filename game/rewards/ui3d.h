@@ -61,4 +61,22 @@ class UI3d : public Singleton<UI3d> {
   engine::Ref<engine::SceneObject> player_;
 };
 
+// A raw image that shows the preview's render texture, for screens laid out in content alone.
+// With `skin` above 0 it also dresses the preview once (`pose`: the showcase pose, else the board).
+class UI3dView : public BaseBehaviour {
+  LOCKUP_COMPONENT(UI3dView)
+
+ public:
+  int skin = 0;
+  bool pose = false;
+
+  static void Register(engine::TypeRegistry& registry);
+
+ protected:
+  void Update() override;
+
+ private:
+  bool shown_ = false;
+};
+
 }  // namespace lockup
