@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "flow_fixture.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -18,6 +20,7 @@
 #include "game/lockup.h"
 
 using namespace lockup;
+using lockup::testing::EmptyScene;
 using engine::SceneObject;
 using engine::Transform;
 using engine::Tween;
@@ -81,7 +84,7 @@ TEST(TransformExtension, FindInChlidrenSearchOrder) {
       {"a path whose first step exists but second does not", {{"", "a", "a"}, {"a", "c", "c"}}, "a/b", "none"},
       {"nothing matches", {{"", "A", "A"}, {"A", "B", "B"}}, "X", "none"},
   };
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   for (const Case& c : cases) {
     Tree tree(h.scene(), c.nodes);
     EXPECT_EQ(tree.LabelOf(TransformExtension::FindInChlidren(tree.root(), c.name)), c.want) << c.what;
@@ -89,7 +92,7 @@ TEST(TransformExtension, FindInChlidrenSearchOrder) {
 }
 
 TEST(TransformExtension, SingleAxisSettersKeepTheOthers) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   Transform& t = h.scene().CreateObject("t").transform();
   TransformExtension::SetLocalPosZ(TransformExtension::SetLocalPosY(
                                        TransformExtension::SetLocalPosX(TransformExtension::SetLocalPos(t, {1, 2, 3}), 7),
@@ -108,7 +111,7 @@ TEST(TransformExtension, SingleAxisSettersKeepTheOthers) {
 }
 
 TEST(TransformExtension, SetParentAndResetAndReset) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   Transform& parent = h.scene().CreateObject("parent").transform();
   parent.SetPosition({10, 0, 0});
   parent.SetEulerAngles({0, 90, 0});
@@ -166,7 +169,7 @@ TEST(SceneObjectExtension, ActiveFollowsEffectiveActivity) {
       {true, true, true, true},
       {true, false, false, false},
   };
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   for (const Case& c : cases) {
     SceneObject& parent = h.scene().CreateObject("p");
     SceneObject& o = h.scene().CreateObject("o", &parent.transform());
@@ -180,7 +183,7 @@ TEST(SceneObjectExtension, ActiveFollowsEffectiveActivity) {
 }
 
 TEST(ComponentExtension, ActivationOfObjectsAndLists) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   SceneObject& parent = h.scene().CreateObject("p");
   Marker* a = h.scene().CreateObject("a", &parent.transform()).AddComponent<Marker>();
   Marker* b = h.scene().CreateObject("b").AddComponent<Marker>();
@@ -207,7 +210,7 @@ TEST(ComponentExtension, ActivationOfObjectsAndLists) {
 }
 
 TEST(ComponentExtension, GetComponentInChildLooksOnlyAtDirectChildren) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   SceneObject& root = h.scene().CreateObject("root");
   root.AddComponent<Marker>()->id = 1;  // its own is not searched
   SceneObject& first = h.scene().CreateObject("first", &root.transform());
@@ -249,7 +252,7 @@ TEST(IListExtension, ListHelpers) {
 }
 
 TEST(UIExtension, SettersReturnTheWidget) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   SceneObject& o = h.scene().CreateObject("label");
   o.AddComponent<engine::RectTransform>();
   auto& label = *o.AddComponent<engine::Text>();
@@ -264,7 +267,7 @@ TEST(UIExtension, SettersReturnTheWidget) {
 }
 
 TEST(Tools, LoadResIsNeverCachedAndInstantiateCopies) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   auto& resources = h.engine().Get<engine::Resources>();
   const size_t before = resources.loadCount();
   auto a = Tools::LoadRes<engine::TextAsset>("Data/", "Sk", "in");
@@ -335,7 +338,7 @@ std::vector<TweenRow> TweenRows() {
 }  // namespace
 
 TEST(TweenExtension, StartStatesEasingsAndEnds) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   for (const TweenRow& row : TweenRows()) {
     Widget w(h.scene());
     w.rect->anchoredPosition = {-7, -8};
@@ -364,7 +367,7 @@ TEST(TweenExtension, StartStatesEasingsAndEnds) {
 }
 
 TEST(TweenExtension, DOScaleBigOvershootsOnTheWay) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   Transform& t = h.scene().CreateObject("pop").transform();
   t.SetLocalScale(Vec3(3));
   TweenExtension::DOScaleBig(t, 0.5f);
@@ -379,7 +382,7 @@ TEST(TweenExtension, DOScaleBigOvershootsOnTheWay) {
 }
 
 TEST(TweenExtension, TiedTweensGoWithTheirObject) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   for (const TweenRow& row : TweenRows()) {
     {
       Widget w(h.scene());
@@ -411,7 +414,7 @@ TEST(TweenExtension, TiedTweensGoWithTheirObject) {
 }
 
 TEST(TweenExtension, DoNumberCountsInWholeSteps) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   SceneObject& o = h.scene().CreateObject("score");
   o.AddComponent<engine::RectTransform>();
   auto& label = *o.AddComponent<engine::Text>();
@@ -456,7 +459,7 @@ TEST(TweenExtension, DoTextTypesRoundedShares) {
       {"añb€", 0.5f, "añ"},   // characters, not bytes
       {"añb€", 0.75f, "añb"}, {"", 0.5f, ""},
   };
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   SceneObject& o = h.scene().CreateObject("story");
   o.AddComponent<engine::RectTransform>();
   auto& label = *o.AddComponent<engine::Text>();
@@ -480,7 +483,7 @@ TEST(TweenExtension, SetYoyo) {
     bool forever;
   };
   const Case cases[] = {{-1, true}, {2, false}, {3, false}};
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   for (const Case& c : cases) {
     Transform& t = h.scene().CreateObject("swing").transform();
     Tween tw = c.loops < 0 ? TweenExtension::SetYoyo(TweenExtension::DOScaleNew(t, 0, 1, 1))
@@ -502,7 +505,7 @@ TEST(TweenExtension, SetYoyo) {
 }
 
 TEST(Tools, KillTweensStopsWithoutCompleting) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   Transform& t = h.scene().CreateObject("t").transform();
   Transform& other = h.scene().CreateObject("other").transform();
   int completed = 0;

@@ -50,6 +50,15 @@ inline engine::GameDefinition WithStandIn() {
   return game;
 }
 
+// An empty scene, for tests that set up their own objects: nothing else in it runs.
+inline engine::testing::HarnessOptions EmptyScene(std::string host = "test") {
+  engine::testing::HarnessOptions o;
+  o.contentRoots = engine::ContentRootsFor(std::filesystem::path(LOCKUP_SOURCE_DIR) / "tests/content");
+  o.scene = "Empty";
+  o.host = std::move(host);
+  return o;
+}
+
 // The level flow's test scene, or the game's main scene ("Main") with its whole interface; both
 // with the stand-in levels.
 inline engine::testing::HarnessOptions FlowOptions(std::filesystem::path dataDir = {}, std::string scene = "LevelFlow") {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../../core/tests/flow_fixture.h"
+
 #include "engine/testing/harness.h"
 #include "engine/ui/canvas.h"
 #include "game/lockup.h"
@@ -7,17 +9,10 @@
 #include "game/services/phone.h"
 
 using namespace lockup;
+using lockup::testing::EmptyScene;
 using engine::testing::Harness;
 
 namespace {
-
-// An empty scene: nothing else in it runs tweens.
-engine::testing::HarnessOptions EmptyScene() {
-  engine::testing::HarnessOptions o;
-  o.contentRoots = engine::ContentRootsFor(std::filesystem::path(LOCKUP_SOURCE_DIR) / "tests/content");
-  o.scene = "Empty";
-  return o;
-}
 // A canvas with a coin flight of n coins.
 CoinAnim& MakeFlight(Harness& h, int coins) {
   auto& canvas = h.scene().CreateObject("Canvas");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../../core/tests/flow_fixture.h"
+
 #include "engine/core/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -13,6 +15,7 @@
 #include "game/screens/ui_listener.h"
 
 using namespace lockup;
+using lockup::testing::EmptyScene;
 using engine::testing::Harness;
 
 namespace {
@@ -47,7 +50,7 @@ C& TouchArea(Harness& h) {
 }  // namespace
 
 TEST(UIListener, PressClickAndSwipes) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   Controller& c = TouchArea<Controller>(h);
   h.Step();
   EXPECT_FALSE(h.engine().Get<engine::Input>().multiTouch) << "one finger for the whole game";
@@ -78,7 +81,7 @@ TEST(UIListener, PressClickAndSwipes) {
 }
 
 TEST(Listeners, ForwardPointerAndTriggerEvents) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   EventListener& e = TouchArea<EventListener>(h);
   int clicks = 0;
   e.onPointerClick = [&](EventListener& self, engine::PointerEventData&) {

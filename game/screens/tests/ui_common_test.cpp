@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../../core/tests/flow_fixture.h"
+
 #include "engine/testing/harness.h"
 #include "engine/ui/rect_transform.h"
 #include "game/lockup.h"
@@ -7,6 +9,7 @@
 #include "game/services/phone.h"
 
 using namespace lockup;
+using lockup::testing::EmptyScene;
 using engine::testing::Harness;
 
 namespace {
@@ -35,7 +38,7 @@ struct Doors {
 }  // namespace
 
 TEST(UICommon, DoorsCloseRunTheChangeBehindThemAndOpen) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   Doors d(h);
   EXPECT_FLOAT_EQ(d.common->closePosY, 192.5f);
   EXPECT_FLOAT_EQ(d.common->openPosY, 360 + 192.5f);

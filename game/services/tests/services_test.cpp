@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../../core/tests/flow_fixture.h"
+
 #include "engine/host/testing.h"
 #include "engine/testing/harness.h"
 #include "game/core/prefs_manager.h"
@@ -12,17 +14,11 @@
 
 using namespace lockup;
 using engine::testing::Harness;
+using lockup::testing::EmptyScene;
 
-namespace {
-engine::testing::HarnessOptions WithHost(const std::string& host) {
-  engine::testing::HarnessOptions o;
-  o.host = host;
-  return o;
-}
-}  // namespace
 
 TEST(Platform, FallbacksWithoutAHost) {
-  Harness h(Definition(), WithHost("none"));
+  Harness h(Definition(), EmptyScene("none"));
   EXPECT_EQ(Platform::GetABType(), 0);
   EXPECT_EQ(Platform::GetAPILevel(), 26);
   EXPECT_FALSE(Platform::IsVideoAdsReady());
@@ -36,7 +32,7 @@ TEST(Platform, FallbacksWithoutAHost) {
 }
 
 TEST(Platform, VibrationFollowsTheSwitchButStopAlwaysGoes) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   auto& host = engine::testing::GetTestHost(h.engine());
   auto* prefs = h.scene().CreateObject("PrefsManager").AddComponent<PrefsManager>();
   Platform::Vibrate(30, 10);
@@ -52,7 +48,7 @@ TEST(Platform, VibrationFollowsTheSwitchButStopAlwaysGoes) {
 }
 
 TEST(Platform, CallbacksArriveByNameOnThePlatformObject) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   auto& host = engine::testing::GetTestHost(h.engine());
   h.scene().CreateObject("Platform").AddComponent<Platform>();
   int rewarded = 0, skipped = 0;
@@ -76,7 +72,7 @@ TEST(Platform, CallbacksArriveByNameOnThePlatformObject) {
 }
 
 TEST(Platform, NotificationsFollowFocusAndASecondBridgeIsRefused) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   auto& host = engine::testing::GetTestHost(h.engine());
   auto& first = h.scene().CreateObject("Platform");
   first.AddComponent<Platform>();
@@ -98,7 +94,7 @@ TEST(Platform, NotificationsFollowFocusAndASecondBridgeIsRefused) {
 
 TEST(Flurry, OnceOnlyEventsAreSentOnceAndRemembered) {
   {
-    Harness h(Definition());
+    Harness h(Definition(), EmptyScene());
     auto& host = engine::testing::GetTestHost(h.engine());
     EXPECT_TRUE(Flurry::LogOnceEvent("Level1-50", "level_complete", 7));
     EXPECT_FALSE(Flurry::LogOnceEvent("Level1-50", "level_complete", 7));
@@ -108,7 +104,7 @@ TEST(Flurry, OnceOnlyEventsAreSentOnceAndRemembered) {
               (std::vector<engine::HostValue>{"Level1-50", "level_complete", "7"}));
     EXPECT_EQ(h.prefs().GetInt("Level1-50_level_complete_7"), 1);
   }
-  Harness none(Definition(), WithHost("none"));
+  Harness none(Definition(), EmptyScene("none"));
   EXPECT_TRUE(Flurry::LogOnceEvent("First", "First_Level", 3));
   EXPECT_TRUE(none.prefs().HasKey("First_First_Level_3")) << "the marker is written even without a host";
 }
@@ -152,7 +148,7 @@ TEST(Phone, ReferenceSizeFollowsTheScreenShape) {
 }
 
 TEST(Phone, InitMeasuresOnceAndReportsTheTier) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   auto& host = engine::testing::GetTestHost(h.engine());
   host.Answer("getAPILevel", 29);
   Phone::Init();
@@ -172,7 +168,7 @@ AudioManager& StartAudio(Harness& h) {
 }  // namespace
 
 TEST(AudioManager, PreloadsEveryNamedClip) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   AudioManager& audio = StartAudio(h);
   for (const std::string& name : AudioManager::PreloadedNames()) {
     engine::AudioSource* voice = name == "5_JiZhong" ? audio.MultiVoices(name).at(0) : audio.SingleVoice(name);
@@ -184,7 +180,7 @@ TEST(AudioManager, PreloadsEveryNamedClip) {
 }
 
 TEST(AudioManager, SingleVoiceRestarts) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   AudioManager& audio = StartAudio(h);
   AudioManager::PlayAudio("complete");
   h.Advance(0.3);
@@ -206,7 +202,7 @@ TEST(AudioManager, MultiVoicesOverlapUpToTheTierLimit) {
   };
   const Case cases[] = {{{720, 1280, 0, 512, 28, ""}, 3}, {{720, 1280, 0, 250, 26, ""}, 1}};
   for (const Case& c : cases) {
-    Harness h(Definition());
+    Harness h(Definition(), EmptyScene());
     Phone::Measure(c.device);
     AudioManager& audio = StartAudio(h);
     for (int i = 0; i < 4; ++i) {
@@ -220,7 +216,7 @@ TEST(AudioManager, MultiVoicesOverlapUpToTheTierLimit) {
 }
 
 TEST(AudioManager, TheSwitchDecidesLaterRequestsAndIsStored) {
-  Harness h(Definition());
+  Harness h(Definition(), EmptyScene());
   AudioManager& audio = StartAudio(h);
   audio.SetIsMusicOn(false);
   EXPECT_EQ(h.prefs().GetInt("Music"), 0);
