@@ -1,7 +1,12 @@
 #include "game/lockup.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/content/registry.h"
+#include "engine/core/log.h"
 #include "engine/core/layers.h"
+#include "game/core/autoplay.h"
 #include "game/core/base_behaviour.h"
 #include "game/core/content_rules.h"
 #include "game/core/global.h"
@@ -72,6 +77,19 @@ engine::GameDefinition Definition() {
   game.dataFolderName = "lockup";
   game.mainScene = "Main";
   game.install = Install;
+  game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"}};
+  game.afterStart = [](engine::Engine& engine, const engine::AppOptions& options) {
+    auto it = std::find(options.extra.begin(), options.extra.end(), "--autoplay");
+    if (it == options.extra.end()) return;
+    int levels = 0;
+    if (it + 1 != options.extra.end()) levels = std::atoi((it + 1)->c_str());
+    if (levels <= 0) {
+      engine::log::Error("--autoplay needs a number of levels above 0");
+      engine.RequestQuit(2);
+      return;
+    }
+    Autoplay::Start(engine, levels);
+  };
   return game;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -104,8 +105,9 @@ int RunHeadless(const GameDefinition& game, const EngineSetup& setup, const AppO
   AppOptions bounded = o;
   if (!o.frames && !o.seconds && !game.afterStart) bounded.frames = 600;  // never spin forever by accident
   while (!Done(bounded, *engine)) engine->Frame(kSimulatedFrame);
+  const int code = engine->exitCode();
   engine->Shutdown();
-  return 0;
+  return code;
 }
 
 int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o) {
@@ -177,9 +179,15 @@ int RunApp(const GameDefinition& game, int argc, char** argv) {
   setup.dataDir = o.dataDir.empty() ? DefaultDataDir(game.dataFolderName) : o.dataDir;
   setup.seed = o.seed;
   setup.headless = o.headless || o.validate;
+  std::string host = o.host;
+  for (const ExtraOption& extra : game.options) {
+    if (std::find(o.extra.begin(), o.extra.end(), extra.name) == o.extra.end()) continue;
+    setup.headless = setup.headless || extra.headless;
+    if (host.empty()) host = extra.host;
+  }
   setup.screenWidth = o.width;
   setup.screenHeight = o.height;
-  setup.host = !o.host.empty() ? o.host : setup.headless ? "none" : "desktop";
+  setup.host = !host.empty() ? host : setup.headless ? "none" : "desktop";
   if (o.validate) return Validate(game, setup);
   if (setup.headless) return RunHeadless(game, setup, o);
   return RunWindow(game, setup, o);

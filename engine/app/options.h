@@ -38,6 +38,8 @@ struct ExtraOption {
   std::string name;       // "--autoplay"
   std::string argument;   // "N", or empty for a switch
   std::string help;
+  bool headless = false;  // given, the run is headless
+  std::string host;       // given, the run uses this host unless --host names one
 };
 
 ParsedOptions ParseCommandLine(const std::vector<std::string>& args, const std::vector<ExtraOption>& extra = {});

@@ -72,8 +72,13 @@ class Engine {
 
   void SetFocus(bool focused);
   // Asks the loop to stop after this frame.
-  void RequestQuit() { quitRequested_ = true; }
+  // Ends the run after this frame; a headless run exits with the code.
+  void RequestQuit(int exitCode = 0) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+  }
   bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
   // Quit hooks, then every object destroyed with its hooks, then subsystems shut down.
   void Shutdown();
 
@@ -89,6 +94,7 @@ class Engine {
   std::vector<std::unique_ptr<Subsystem>> order_;
   std::vector<std::function<void()>> endOfFrame_;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
   bool shutDown_ = false;
   bool focused_ = true;
 };

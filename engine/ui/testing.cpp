@@ -47,21 +47,28 @@ std::optional<Vec2> ScreenCenterOf(Engine& engine, std::string_view path) {
   return ScreenCenterOf(engine, *rt);
 }
 
-bool ClickWidget(Engine& engine, std::string_view path, int id) {
+std::optional<Vec2> TapPointOf(Engine& engine, std::string_view path) {
   auto p = ScreenCenterOf(engine, path);
-  if (!p) return false;
-  // Only a tap that the widget (or something inside it) would receive: a widget covered by
-  // another, shrunk to nothing or not taking hits reports false and is not tapped.
   SceneObject* widget = engine.scene().Find(path);
   UiSystem* ui = engine.Find<UiSystem>();
-  if (!ui || !widget) return false;
+  if (!p || !ui || !widget) return std::nullopt;
   auto hits = ui->Raycast(*p);
-  if (hits.empty() || !hits.front().object) return false;
-  bool inside = false;
-  for (Transform* t = &hits.front().object->transform(); t && !inside; t = t->parent()) inside = &t->object() == widget;
-  if (!inside) return false;
+  if (hits.empty() || !hits.front().object) return std::nullopt;
+  for (Transform* t = &hits.front().object->transform(); t; t = t->parent())
+    if (&t->object() == widget) return p;
+  return std::nullopt;
+}
+
+bool ClickWidget(Engine& engine, std::string_view path, int id) {
+  auto p = TapPointOf(engine, path);
+  if (!p) return false;
   Click(engine, *p, id);
   return true;
+}
+
+void QueueTap(Engine& engine, Vec2 screen, int id) {
+  engine.Get<Input>().Push({PointerPhase::Down, id, screen});
+  engine.Get<Input>().Push({PointerPhase::Up, id, screen});
 }
 
 bool DragWidget(Engine& engine, std::string_view path, Vec2 to, int frames, int id) {

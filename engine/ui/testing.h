@@ -22,6 +22,9 @@ void PointerMove(Engine& engine, Vec2 screen, int pointerId = 0);
 void PointerUp(Engine& engine, Vec2 screen, int pointerId = 0);
 // Down, then up at the same point on the next frame.
 void Click(Engine& engine, Vec2 screen, int pointerId = 0);
+// For code running inside a frame (a bot): queues a press and its release for the next frame,
+// without stepping.
+void QueueTap(Engine& engine, Vec2 screen, int pointerId = 0);
 // Down at `from`, `frames` moves along the line to `to` (one a frame), then up at `to`.
 void Drag(Engine& engine, Vec2 from, Vec2 to, int frames = 10, int pointerId = 0);
 
@@ -30,8 +33,11 @@ std::optional<Vec2> ScreenCenterOf(Engine& engine, const RectTransform& rect);
 // The same for an active object by scene path ("Canvas/Panel/Play"); empty when there is no
 // such object or it has no RectTransform.
 std::optional<Vec2> ScreenCenterOf(Engine& engine, std::string_view path);
-// Clicks the centre of the widget at path; false (and no click) when it cannot be found or the
-// topmost hit there is not the widget or inside it.
+// The centre of the widget at path when a tap there would reach it: empty when it cannot be
+// found or the topmost hit there is not the widget or inside it (covered, shrunk to nothing,
+// not taking hits).
+std::optional<Vec2> TapPointOf(Engine& engine, std::string_view path);
+// Clicks the widget at its tap point; false (and no click) when there is none.
 bool ClickWidget(Engine& engine, std::string_view path, int pointerId = 0);
 // Drags from the widget's centre to a screen point; false when it cannot be found.
 bool DragWidget(Engine& engine, std::string_view path, Vec2 to, int frames = 10, int pointerId = 0);

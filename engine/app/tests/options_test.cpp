@@ -8,7 +8,7 @@ TEST(Options, ParsesEveryOption) {
   auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/d",
                              "--content", "c", "--screenshot", "s.png", "--at", "1.5", "--size", "1080x2340",
                              "--host", "test", "--scene", "Demo", "--autoplay", "20"},
-                            {{"--autoplay", "N", "plays N levels"}});
+                            {{"--autoplay", "N", "plays N levels", false, ""}});
   ASSERT_EQ(p.error, "");
   const AppOptions& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -46,7 +46,7 @@ TEST(Options, RejectsBadCommandLines) {
 }
 
 TEST(Options, UsageListsGameOptions) {
-  std::string usage = UsageText("lockup", {{"--autoplay", "N", "plays N levels"}});
+  std::string usage = UsageText("lockup", {{"--autoplay", "N", "plays N levels", false, ""}});
   EXPECT_NE(usage.find("--headless"), std::string::npos);
   EXPECT_NE(usage.find("--autoplay N"), std::string::npos);
   EXPECT_NE(usage.find("plays N levels"), std::string::npos);

@@ -1,0 +1,92 @@
+#include "flow_fixture.h"
+#include "game/core/autoplay.h"
+
+using namespace lockup;
+using namespace lockup::testing;
+
+namespace {
+
+// Plays a stand-in level: wins it after a second, or loses the odd attempts when asked.
+struct StandInBot : AutoplayBot {
+  explicit StandInBot(bool loseFirst) : loseFirst(loseFirst) {}
+  void Update(engine::Engine& engine) override {
+    if (ended || engine.clock().time() - (start ? *start : (start = engine.clock().time(), *start)) < 1) return;
+    ended = true;
+    if (loseFirst && (attempts++ % 2 == 0)) Global::Restart();
+    else Global::NextLevel();
+  }
+  std::string Summary() const override { return "stand-in"; }
+  bool loseFirst;
+  bool ended = false;
+  std::optional<double> start;
+  static inline int attempts = 0;
+};
+
+struct AutoRun {
+  explicit AutoRun(int levels) : f({}, "Main") {
+    f.host().Answer("internalIsVideoAdsReady", true);
+    f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video", 30);
+    driver = &Autoplay::Start(f.h.engine(), levels);
+    driver->print = [this](const std::string& line) { lines.push_back(line); };
+  }
+  bool RunToTheEnd(double seconds = 300) {
+    return f.h.RunUntil([&] { return f.h.engine().quitRequested(); }, seconds);
+  }
+  Flow f;
+  Autoplay* driver;
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
+  RegisterAutoplayBot(99, [] { return std::make_unique<StandInBot>(false); });
+  AutoRun run(4);
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.f.h.engine().exitCode(), 0);
+  EXPECT_EQ(run.driver->played(), 4);
+  EXPECT_EQ(run.driver->won(), 4);
+  EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 5);
+  // 50 coins a win, twice more for the double video on levels 2 and 4.
+  EXPECT_EQ(run.f.h.prefs().GetInt("CoinNum"), 6 * 50);
+  EXPECT_EQ(run.f.host().CallsTo("internalShowVideoAds").size(), 2u) << "one video per double reward";
+  ASSERT_EQ(run.lines.size(), 5u);
+  EXPECT_NE(run.lines[0].find("level 1  Level_99_1  other  won in"), std::string::npos) << run.lines[0];
+  EXPECT_NE(run.lines[0].find("stand-in"), std::string::npos);
+  EXPECT_NE(run.lines[4].find("4 levels played, 4 won, 0 lost"), std::string::npos) << run.lines[4];
+  RegisterAutoplayBot(99, nullptr);
+}
+
+TEST(Autoplay, RetriesALossAndCountsIt) {
+  StandInBot::attempts = 0;
+  RegisterAutoplayBot(99, [] { return std::make_unique<StandInBot>(true); });
+  AutoRun run(2);
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.driver->played(), 2);
+  EXPECT_EQ(run.driver->won(), 1);
+  EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 2) << "lost level 1, then won it";
+  EXPECT_NE(run.lines[0].find("lost in"), std::string::npos) << run.lines[0];
+  RegisterAutoplayBot(99, nullptr);
+}
+
+TEST(Autoplay, WithoutABotTheLevelIsSkippedByVideo) {
+  AutoRun run(1);
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 2);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_NE(run.lines[0].find("skipped by video"), std::string::npos) << run.lines[0];
+  EXPECT_EQ(run.f.host().CallsTo("internalShowVideoAds").size(), 1u) << "one skip, asked once";
+}
+
+TEST(Autoplay, GivesUpWithAnErrorWhenTheGameStaysInOneState) {
+  struct Idle : AutoplayBot {
+    void Update(engine::Engine&) override {}
+  };
+  RegisterAutoplayBot(99, [] { return std::make_unique<Idle>(); });
+  AutoRun run(1);
+  run.driver->stuckAfter = 5;
+  ASSERT_TRUE(run.RunToTheEnd(60));
+  EXPECT_EQ(run.f.h.engine().exitCode(), 2);
+  EXPECT_NE(run.lines.front().find("stuck for 5 s on playing Level_99_1"), std::string::npos) << run.lines.front();
+  RegisterAutoplayBot(99, nullptr);
+}
