@@ -1,0 +1,89 @@
+// A whole frame of the game with the main screen shown over the first level, headless (the null
+// devices: scene, interface layout and batching, the renderer's own work) and in a window (run
+// under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24" ./build/bench/lockup_bench --benchmark_filter=Screens).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include "engine/app/app.h"
+#include "engine/app/window.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "game/lockup.h"
+#include "game/screens/ui_base.h"
+#include "game/screens/ui_manager.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 720, kHeight = 1280;
+
+struct ScratchData {
+  ScratchData() : dir(fs::temp_directory_path() / ("lockup-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir);
+  }
+  ~ScratchData() { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+// The game from start-up to its main screen.
+std::unique_ptr<Engine> MainScreen(bool headless, int width, int height, const fs::path& data) {
+  EngineSetup setup;
+  setup.contentRoots = DefaultContentRoots();
+  setup.dataDir = data;
+  setup.headless = headless;
+  setup.screenWidth = width;
+  setup.screenHeight = height;
+  setup.host = "none";
+  auto engine = CreateEngine(setup, lockup::Definition());
+  if (!engine->Get<SceneManager>().LoadSceneNow("Main")) return nullptr;
+  for (int i = 0; i < 240; ++i) engine->Frame(kSimulatedFrame);  // loading, then the main screen
+  auto* ui = lockup::UIManager::Instance();
+  if (!ui || !ui->uiMain || !ui->uiMain->isOpen()) return nullptr;
+  return engine;
+}
+
+void BM_Screens_MainScreenHeadlessFrame(benchmark::State& state) {
+  log::SetStderrEnabled(false);
+  ScratchData data;
+  auto engine = MainScreen(true, kWidth, kHeight, data.dir);
+  log::SetStderrEnabled(true);
+  if (!engine) return state.SkipWithError("the main screen did not open");
+  for (auto _ : state) engine->Frame(kSimulatedFrame);
+  state.counters["draws"] = engine->Get<RenderSystem>().stats().drawCalls;
+  engine->Shutdown();
+}
+BENCHMARK(BM_Screens_MainScreenHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Screens_MainScreenWindowFrame(benchmark::State& state) {
+  log::SetStderrEnabled(false);
+  auto window = Window::Open("screens bench", kWidth, kHeight);
+  ScratchData data;
+  auto engine = window ? MainScreen(false, window->pixelWidth(), window->pixelHeight(), data.dir) : nullptr;
+  log::SetStderrEnabled(true);
+  if (!window) return state.SkipWithError("no display (run under xvfb-run)");
+  if (!engine) return state.SkipWithError("the main screen did not open");
+  for (auto _ : state) {
+    window->Pump(*engine);
+    engine->Frame(kSimulatedFrame);
+    window->Swap();
+    glFinish();
+  }
+  const RenderStats& s = engine->Get<RenderSystem>().stats();
+  state.counters["draws"] = s.drawCalls;
+  state.counters["triangles"] = s.triangles;
+  engine->Shutdown();
+}
+BENCHMARK(BM_Screens_MainScreenWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
