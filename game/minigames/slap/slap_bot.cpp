@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/input.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/testing.h"
 #include "game/core/tools.h"
 #include "game/minigames/slap/da_er_guang_ctrl.h"
@@ -13,26 +11,27 @@
 
 namespace lockup {
 
+namespace {
+// "Canvas/DaErGuang/Touch": the scene path of an object.
+std::string PathOf(const engine::SceneObject& o) {
+  std::string path = o.name();
+  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+  return path;
+}
+}  // namespace
+
 void SlapBot::Update(engine::Engine& engine) {
-  engine::Input& input = engine.Get<engine::Input>();
   DaErGuangManager* m = DaErGuangManager::Instance();
   UIDaErGuang* page = m ? m->uiDaErGuang.get() : nullptr;
-  DaErGuangCtrl* touch = page && page->isOpen() ? page->object().GetComponentInChildren<DaErGuangCtrl>() : nullptr;
-  auto* rect = touch ? touch->object().GetComponent<engine::RectTransform>() : nullptr;
-  if (!rect) return;
-  auto at = engine::testing::ScreenCenterOf(engine, *rect);
-  if (!at) return;
-  if (pressed_) {
-    input.Push({engine::PointerPhase::Up, 0, *at});
-    pressed_ = false;
-    return;
-  }
+  if (!page || !page->isOpen() || !m->isDa) return;
   LeftRightPointer* needle = page->lrp.get();
-  if (!m->isDa || !needle || !needle->isStart || std::fabs(needle->GetAngle()) > kAim) return;
-  // The press lands at the start of the next frame, before the needle moves again.
+  if (!needle || !needle->isStart || std::fabs(needle->GetAngle()) > kAim) return;
+  DaErGuangCtrl* touch = page->object().GetComponentInChildren<DaErGuangCtrl>();
+  auto at = touch ? engine::testing::TapPointOf(engine, PathOf(touch->object())) : std::nullopt;
+  if (!at) return;
+  // The tap lands at the start of the next frame, before the needle moves again.
   ++grades_[DaErGuangManager::Grade(m->times + 1, needle->GetAngle())];
-  input.Push({engine::PointerPhase::Down, 0, *at});
-  pressed_ = true;
+  engine::testing::QueueTap(engine, *at);
 }
 
 std::string SlapBot::Summary() const {

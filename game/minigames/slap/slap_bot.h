@@ -17,7 +17,6 @@ class SlapBot : public AutoplayBot {
   std::string Summary() const override;
 
  private:
-  bool pressed_ = false;
   int grades_[3] = {0, 0, 0};
 };
 

@@ -88,7 +88,8 @@ void UIDaErGuang::Register(engine::TypeRegistry& registry) {
       .Field("biaoPanArr", &UIDaErGuang::biaoPanArr)
       .Field("bloodPs1", &UIDaErGuang::bloodPs1)
       .Field("bloodPs2", &UIDaErGuang::bloodPs2)
-      .Field("hasHide", &UIDaErGuang::hasHide);
+      .Field("hasHide", &UIDaErGuang::hasHide)
+      .Method("HideHint", &UIDaErGuang::HideHint);
 }
 
 }  // namespace lockup

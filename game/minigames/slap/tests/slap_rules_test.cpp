@@ -59,7 +59,8 @@ TEST(SlapSwing, SwingAndReactionAgreeOnEveryDraw) {
 #include "game/lockup.h"
 #include "game/minigames/slap/ui_da_er_guang.h"
 
-// A level opened in a scene without the level flow starts its fight at once.
+// A level opened in a scene without the level flow starts its fight at once (the show scene the
+// screenshots are taken in).
 TEST(SlapLevel, StartsAtOnceWithoutALevelFlow) {
   engine::testing::HarnessOptions o;
   o.contentRoots = engine::ContentRootsFor(std::filesystem::path(LOCKUP_SOURCE_DIR) / "game/minigames/slap/tests/content");
