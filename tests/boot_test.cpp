@@ -10,6 +10,7 @@ TEST(Boot, MainSceneStartsHeadlessAndRuns) {
   Harness h(lockup::Definition());
   ASSERT_TRUE(h.booted());
   EXPECT_NE(h.Find("Global"), nullptr);
+  h.Step();
   EXPECT_NE(h.Find("Canvas/Loading"), nullptr) << "the loading screen opens on the first frame";
   h.Advance(2.0);
   EXPECT_NEAR(h.time(), 2.0, 1.0 / 60);

@@ -49,7 +49,11 @@ TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
   EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 5);
   // 50 coins a win, twice more for the double video on levels 2 and 4.
   EXPECT_EQ(run.f.h.prefs().GetInt("CoinNum"), 6 * 50);
-  EXPECT_EQ(run.f.host().CallsTo("internalShowVideoAds").size(), 2u) << "one video per double reward";
+  auto events = run.f.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(),
+                       std::vector<engine::HostValue>{"Ads", "Ads_VideoPlaySuccess", "Ads_Sold"}),
+            2)
+      << "one video per double reward";
   ASSERT_EQ(run.lines.size(), 5u);
   EXPECT_NE(run.lines[0].find("level 1  Level_99_1  other  won in"), std::string::npos) << run.lines[0];
   EXPECT_NE(run.lines[0].find("stand-in"), std::string::npos);
