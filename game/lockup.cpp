@@ -11,6 +11,7 @@
 #include "game/core/content_rules.h"
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
+#include "game/core/review.h"
 #include "game/registration.h"
 #include "game/rewards/coin_anim.h"
 #include "game/rewards/ui_settings.h"
@@ -77,8 +78,19 @@ engine::GameDefinition Definition() {
   game.dataFolderName = "lockup";
   game.mainScene = "Main";
   game.install = Install;
-  game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"}};
+  game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"},
+                  {"--show", "SCREEN", "open one screen for a look (main, game, win, loss, second, settings, rate, quit, "
+                                       "progress, keychest, luckychest, store)", false, ""}};
   game.afterStart = [](engine::Engine& engine, const engine::AppOptions& options) {
+    if (auto show = std::find(options.extra.begin(), options.extra.end(), "--show"); show != options.extra.end()) {
+      std::string screen = show + 1 != options.extra.end() ? *(show + 1) : "";
+      if (!ScreenReview::Known(screen)) {
+        engine::log::Error("--show: unknown screen '", screen, "'");
+        engine.RequestQuit(2);
+        return;
+      }
+      ScreenReview::Start(engine, screen);
+    }
     auto it = std::find(options.extra.begin(), options.extra.end(), "--autoplay");
     if (it == options.extra.end()) return;
     int levels = 0;

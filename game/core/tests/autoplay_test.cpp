@@ -47,8 +47,9 @@ TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
   EXPECT_EQ(run.driver->played(), 4);
   EXPECT_EQ(run.driver->won(), 4);
   EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 5);
-  // 50 coins a win, twice more for the double video on levels 2 and 4.
-  EXPECT_EQ(run.f.h.prefs().GetInt("CoinNum"), 6 * 50);
+  // 50 coins a win, twice more for the double video on levels 2 and 4, and the lucky chest's
+  // prize after level 3.
+  EXPECT_GT(run.f.h.prefs().GetInt("CoinNum"), 6 * 50);
   auto events = run.f.Events();
   EXPECT_EQ(std::count(events.begin(), events.end(),
                        std::vector<engine::HostValue>{"Ads", "Ads_VideoPlaySuccess", "Ads_Sold"}),
@@ -58,6 +59,8 @@ TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
   EXPECT_NE(run.lines[0].find("level 1  Level_99_1  other  won in"), std::string::npos) << run.lines[0];
   EXPECT_NE(run.lines[0].find("stand-in"), std::string::npos);
   EXPECT_NE(run.lines[4].find("4 levels played, 4 won, 0 lost"), std::string::npos) << run.lines[4];
+  EXPECT_EQ(run.driver->visits().at("Progress"), 4) << "the progress bar after every win";
+  EXPECT_EQ(run.driver->visits().at("Reward"), 1) << "the lucky chest after level 3";
   RegisterAutoplayBot(99, nullptr);
 }
 

@@ -378,6 +378,7 @@ TEST(UIBestReward, ThreeKeysOpenThreeChestsAndSpendTheStoredKeys) {
 
 TEST(UIBestReward, TwoVideosOpenAllNineWithOneBestThenContinueToTheLuckyChest) {
   MainFlow m(7, 0, 0);  // the always-show switch brings it with no keys held
+  m.f.global().IsAlwaysShowKeyBoxUI = true;
   m.f.global().IsAlwaysShowLuckyBoxUI = false;
   m.VideoWillFinish();
   m.WinAndTakeReward();
@@ -417,6 +418,7 @@ TEST(UIBestReward, TwoVideosOpenAllNineWithOneBestThenContinueToTheLuckyChest) {
 
 TEST(UIBestReward, SkippedVideoOnlyLogsAndEnteringWithNoKeysKeepsTheStoreAtZero) {
   MainFlow m(5, 0, 0);
+  m.f.global().IsAlwaysShowKeyBoxUI = true;
   m.f.global().IsAlwaysShowLuckyBoxUI = false;
   m.f.host().Answer("internalIsVideoAdsReady", true);
   m.f.host().PostAfter("internalShowVideoAds", "VideoAdsSkippedCallBack", "video");

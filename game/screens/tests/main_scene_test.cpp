@@ -140,7 +140,7 @@ TEST(MainScene, DoubleRewardVideoPaysTwiceThenGoesOn) {
   p.StartPlaying();
   p.VideosReadyAndWatched();
   Global::NextLevel();
-  ASSERT_TRUE(p.Tap("Canvas/Final/BtnAdDouble"));
+  ASSERT_TRUE(p.Tap("Canvas/Final/Completed/BtnAdDouble"));
   ASSERT_TRUE(p.h().RunUntil([&] { return p.Label("Canvas/Final/Completed/Reward/Count") == "100"; }, 1));
   EXPECT_EQ(p.h().prefs().GetInt("CoinNum"), 200);
   ASSERT_TRUE(p.h().RunUntil([&] { return p.Label("Canvas/Final/CoinPill/Coins") == "200"; }, 3));
