@@ -11,6 +11,10 @@
 #include "engine/ui/testing.h"
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
+#include "game/rewards/best_grid.h"
+#include "game/rewards/ui_best_reward.h"
+#include "game/rewards/ui_store.h"
+#include "game/screens/ui_main.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_loading.h"
 #include "game/screens/ui_manager.h"
@@ -38,11 +42,12 @@ bool Open(const engine::Ref<T>& screen) {
 }
 
 // How much a player wants to press a button of a reward screen, by the handler it is bound to:
-// the offers first (once each), then the ways on. Unknown handlers are left alone.
+// the offers first, then what opens or takes a prize (a chest of the key chest's grid), then the
+// ways on. Unknown handlers are left alone.
 int Preference(const std::string& method) {
   auto has = [&](const char* word) { return method.find(word) != std::string::npos; };
-  if (has("Ad") || has("Video")) return 3;
-  if (has("Open") || has("Claim") || has("Get") || has("Buy")) return 2;
+  if (has("OnBtnAd") || has("Video") || has("AddKey")) return 3;
+  if (method == "Click" || has("Open") || has("Get") || has("Claim") || has("Unlock")) return 2;
   if (has("NoThanks") || has("Next") || has("Continue") || has("Close") || has("Back")) return 1;
   return 0;
 }
@@ -136,7 +141,15 @@ std::string Autoplay::Act() {
       Finish(2);
       return "no level";
     }
+    // When the store's dot says a skin is affordable, a player goes shopping first.
+    auto* main = dynamic_cast<UIMain*>(ui->uiMain.get());
+    if (!shopped_ && main && main->tipPoint && main->tipPoint->activeInHierarchy() && ui->uiStore &&
+        Tap(PathOf(ui->uiMain->object()) + "/BtnStore")) {
+      shopped_ = true;
+      return "main screen";
+    }
     if (Tap(PathOf(ui->uiMain->object()) + "/BtnPlay")) {
+      shopped_ = false;
       levelNumber_ = PrefsManager::Instance() ? PrefsManager::Instance()->CurLevel() : 0;
       levelStart_ = engine().clock().time();
       resultSeen_ = false;
@@ -223,6 +236,12 @@ std::string Autoplay::OnChainScreen(const std::string& screen) {
     ++visits_[screen];
     tapped_.clear();
   }
+  // The store's purchase runs its highlight before the next press.
+  if (auto* store = dynamic_cast<UIStore*>(root->GetComponent<UIBase>()); store && store->isLocked) return screen;
+  if (auto* chest = dynamic_cast<UIBestReward*>(root->GetComponent<UIBase>())) {
+    PlayKeyChest(*chest);
+    return screen;
+  }
   // The screen's buttons on show, best first; each offer is taken once per showing.
   std::vector<std::pair<int, engine::Button*>> buttons;
   for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
@@ -234,13 +253,39 @@ std::string Autoplay::OnChainScreen(const std::string& screen) {
   std::stable_sort(buttons.begin(), buttons.end(), [](auto& a, auto& b) { return a.first > b.first; });
   for (auto& [preference, button] : buttons) {
     const std::string path = PathOf(button->object());
-    if (preference == 3 && tapped_.count(path)) continue;
+    // Offers and prizes are taken once each; the ways on may need a second try.
+    if (preference >= 2 && tapped_.count(path)) continue;
     if (Tap(path)) {
-      if (preference == 3) tapped_.insert(path);
+      if (preference >= 2) tapped_.insert(path);
       break;
     }
   }
   return screen;
+}
+
+void Autoplay::PlayKeyChest(UIBestReward& chest) {
+  if (chest.isLocked) return;
+  auto tapOnce = [&](const engine::Ref<engine::SceneObject>& button) {
+    if (!button || !button->activeInHierarchy()) return false;
+    const std::string path = PathOf(*button);
+    if (tapped_.count(path) || !Tap(path)) return false;
+    tapped_.insert(path);
+    return true;
+  };
+  auto tap = [&](const engine::Ref<engine::SceneObject>& button) {
+    return button && button->activeInHierarchy() && Tap(PathOf(*button));
+  };
+  if (chest.bestPage && chest.bestPage->activeInHierarchy()) {
+    tap(chest.btnBestContinue);
+    return;
+  }
+  // With keys in hand a player opens the chests in turn; without, takes the video for three
+  // more once, then goes on.
+  if (chest.keyCount > 0) {
+    for (auto& grid : chest.bestGrids)
+      if (grid && tapOnce(engine::Ref<engine::SceneObject>(&grid->object()))) return;
+  }
+  if (chest.keyCount == 0 && !tapOnce(chest.btnAdAddKey) && !tap(chest.btnContinue)) tap(chest.btnNoThanks);
 }
 
 }  // namespace lockup

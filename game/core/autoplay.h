@@ -20,6 +20,8 @@ class Engine;
 
 namespace lockup {
 
+class UIBestReward;
+
 class Autoplay : public engine::Component {
   LOCKUP_COMPONENT(Autoplay)
 
@@ -47,11 +49,13 @@ class Autoplay : public engine::Component {
   std::string Act();
   std::string OnResult();
   std::string OnChainScreen(const std::string& screen);
+  void PlayKeyChest(UIBestReward& chest);
 
   std::unique_ptr<AutoplayBot> bot_;
   int played_ = 0, won_ = 0, lost_ = 0, skipped_ = 0;
   int levelNumber_ = 0;
   double levelStart_ = 0;
+  bool shopped_ = false;      // the store was visited from this main screen
   bool skipPending_ = false;  // the skip video was asked for; the next main screen is the next level
   std::string skippedLevel_, skippedKind_;
   bool resultSeen_ = false, secondChanceUsed_ = false, finishing_ = false, done_ = false;

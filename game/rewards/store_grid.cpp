@@ -10,16 +10,6 @@
 
 namespace lockup {
 
-namespace {
-// The silhouette material, loaded once per engine through the resource cache.
-engine::Asset<engine::Material> ShadowMat(engine::Engine& engine) {
-  engine::Asset<engine::Material> mat;
-  mat.path = StoreGrid::kShadowMaterial;
-  mat.ptr = engine.Get<engine::Resources>().Load<engine::Material>(mat.path);
-  return mat;
-}
-}  // namespace
-
 StoreGrid::Look StoreGrid::LookOf(int id) {
   PrefsManager* prefs = PrefsManager::Instance();
   if (!prefs || !prefs->IsChaUnlock(id)) return Look::Locked;
@@ -48,8 +38,8 @@ void StoreGrid::Show(const char* frame, bool silhouette) {
     icon->material = {};
     return;
   }
-  icon->material = ShadowMat(engine());
-  if (!icon->material) engine::log::Error("StoreGrid: ", kShadowMaterial, " is missing; locked skins show in colour");
+  icon->material = ui->shadowMat;
+  if (!icon->material) engine::log::Error("StoreGrid: the screens' shadowMat is not set; locked skins show in colour");
 }
 
 void StoreGrid::OnClick(PointerEventData&) {

@@ -27,7 +27,6 @@ class StoreGrid : public UIListener {
   static constexpr const char* kFrameOwned = "shop_role_btm2";
   static constexpr const char* kFrameLocked = "shop_role_btm3";
   // The silhouette drawn over locked portraits.
-  static constexpr const char* kShadowMaterial = "Materials/StoreShadow";
 
   std::function<void(StoreGrid&)> onClick;
   engine::Ref<engine::Image> bg, icon;

@@ -6,6 +6,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprite.h"
+#include "engine/render/material.h"
 #include "engine/ui/text.h"
 #include "game/core/global.h"
 #include "game/rewards/coin_anim.h"
@@ -128,6 +129,7 @@ void UIManager::Register(engine::TypeRegistry& registry) {
       .Field("uiExit", &UIManager::uiExit)
       .Field("uiPoint", &UIManager::uiPoint)
       .Field("coinAnim", &UIManager::coinAnim)
+      .Field("shadowMat", &UIManager::shadowMat)
       .Field("uiCamera", &UIManager::uiCamera)
       .Field("successPS", &UIManager::successPS)
       .Field("topHint", &UIManager::topHint)

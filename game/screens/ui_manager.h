@@ -5,12 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/content/asset.h"
 #include "engine/core/ref.h"
 #include "game/core/base_behaviour.h"
 #include "game/screens/ui_base.h"
 
 namespace engine {
 class Camera;
+class Material;
 class ParticleSystem;
 class Text;
 class TypeRegistry;
@@ -40,6 +42,8 @@ class UIManager : public SceneSingleton<UIManager> {
   engine::Ref<UIExit> uiExit;
   engine::Ref<UIBase> uiPoint;
   engine::Ref<CoinAnim> coinAnim;
+  // Drawn over the icons of locked skins in the store.
+  engine::Asset<engine::Material> shadowMat;
   engine::Ref<UIBase> curGamePage;
   engine::Ref<engine::Camera> uiCamera;
   engine::Ref<engine::ParticleSystem> successPS;

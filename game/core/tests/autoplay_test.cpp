@@ -60,6 +60,7 @@ TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
   EXPECT_NE(run.lines[0].find("stand-in"), std::string::npos);
   EXPECT_NE(run.lines[4].find("4 levels played, 4 won, 0 lost"), std::string::npos) << run.lines[4];
   EXPECT_EQ(run.driver->visits().at("Progress"), 4) << "the progress bar after every win";
+  EXPECT_EQ(run.driver->visits().at("BestReward"), 4) << "the key chest after every win";
   EXPECT_EQ(run.driver->visits().at("Reward"), 1) << "the lucky chest after level 3";
   RegisterAutoplayBot(99, nullptr);
 }
