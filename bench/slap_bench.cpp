@@ -1,11 +1,20 @@
 // One frame of the slap fight on the main scene, headless (null render and audio devices): while
 // the needle swings, and in the middle of an exchange (slap and reaction clips, hand trail,
-// impact sparks, dizzy stars, banner tweens). Target: under 1 ms of CPU a frame.
+// impact sparks, dizzy stars, banner tweens). Target: under 1 ms of CPU a frame. And the same
+// exchange drawn in a window (run under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24").
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
 
 #include "engine/app/app.h"
+#include "engine/app/window.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "game/core/global.h"
@@ -19,11 +28,26 @@ namespace {
 
 using namespace engine;
 
+namespace fs = std::filesystem;
+
+// A fresh save folder for the run, removed afterwards.
+struct ScratchData {
+  ScratchData() : dir(fs::temp_directory_path() / ("lockup-slap-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir);
+  }
+  ~ScratchData() { fs::remove_all(dir); }
+  fs::path dir;
+};
+
 // The main scene on its first level, past the loading screen, with play pressed.
-std::unique_ptr<Engine> FightEngine() {
+std::unique_ptr<Engine> FightEngine(const fs::path& data, bool headless = true, int width = 720, int height = 1280) {
   EngineSetup setup;
   setup.contentRoots = DefaultContentRoots();
-  setup.headless = true;
+  setup.dataDir = data;
+  setup.host = "none";
+  setup.headless = headless;
+  setup.screenWidth = width;
+  setup.screenHeight = height;
   log::SetStderrEnabled(false);
   auto engine = CreateEngine(setup, lockup::Definition());
   bool ok = engine->Get<SceneManager>().LoadSceneNow("Main");
@@ -39,28 +63,53 @@ std::unique_ptr<Engine> FightEngine() {
 }
 
 void BM_Slap_AimingFrame(benchmark::State& state) {
-  auto engine = FightEngine();
+  ScratchData data;
+  auto engine = FightEngine(data.dir);
   if (!engine) return state.SkipWithError("the slap level did not start (is row 1 of the level table a slap fight?)");
   for (auto _ : state) engine->Frame(kSimulatedFrame);
 }
 BENCHMARK(BM_Slap_AimingFrame)->Unit(benchmark::kMicrosecond);
 
 // Good slaps one after another; the rival is healed before each so the fight never ends.
+void KeepSlapping(lockup::DaErGuangManager& m) {
+  if (!m.isDa) return;
+  m.fanRens[1]->hp = 3;
+  m.uiDaErGuang->lrp->Stop();
+  m.uiDaErGuang->lrp->localEulerAngles.z = 20;
+  m.times = 0;
+  m.Da();
+}
+
 void BM_Slap_ExchangeFrame(benchmark::State& state) {
-  auto engine = FightEngine();
+  ScratchData data;
+  auto engine = FightEngine(data.dir);
   if (!engine) return state.SkipWithError("the slap level did not start (is row 1 of the level table a slap fight?)");
   auto* m = lockup::DaErGuangManager::Instance();
   for (auto _ : state) {
-    if (m->isDa) {
-      m->fanRens[1]->hp = 3;
-      m->uiDaErGuang->lrp->Stop();
-      m->uiDaErGuang->lrp->localEulerAngles.z = 20;
-      m->times = 0;
-      m->Da();
-    }
+    KeepSlapping(*m);
     engine->Frame(kSimulatedFrame);
   }
 }
 BENCHMARK(BM_Slap_ExchangeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Slap_ExchangeWindowFrame(benchmark::State& state) {
+  log::SetStderrEnabled(false);
+  auto window = Window::Open("slap bench", 720, 1280);
+  log::SetStderrEnabled(true);
+  if (!window) return state.SkipWithError("no display (run under xvfb-run)");
+  ScratchData data;
+  auto engine = FightEngine(data.dir, false, window->pixelWidth(), window->pixelHeight());
+  if (!engine) return state.SkipWithError("the slap level did not start (is row 1 of the level table a slap fight?)");
+  auto* m = lockup::DaErGuangManager::Instance();
+  for (auto _ : state) {
+    KeepSlapping(*m);
+    window->Pump(*engine);
+    engine->Frame(kSimulatedFrame);
+    window->Swap();
+    glFinish();
+  }
+  engine->Shutdown();
+}
+BENCHMARK(BM_Slap_ExchangeWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
