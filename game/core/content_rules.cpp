@@ -33,7 +33,9 @@ BetterList<Row> CheckTable(engine::Resources& resources, const std::string& name
 
 void CheckLevels(engine::Resources& resources, const std::string& table, std::vector<std::string>& errors) {
   if (!resources.Exists<engine::TextAsset>("Data/" + table)) return;  // "LevelB" is optional
-  for (const Level& l : CheckTable<Level>(resources, table, errors)) {
+  auto rows = CheckTable<Level>(resources, table, errors);
+  if (rows.size == 0) errors.push_back("Data/" + table + " has no rows: no level can be loaded");
+  for (const Level& l : rows) {
     std::string asset = Tools::Join("Levels/Level_", l.type, "_", l.typeid_);
     if (!resources.Exists<engine::Template>(asset))
       errors.push_back("Data/" + table + " level " + std::to_string(l.id) + " names " + asset + ", which does not exist");
