@@ -253,6 +253,19 @@ void Global::LogClick(const std::string& val) {
   lastClickTime = now;
   LogPair("Video_Click", val);
 }
+void Global::RequestRewardedVideo(const std::string& placement, std::function<void()> onReward) {
+  Platform::videoAdsClosed = [placement, onReward = std::move(onReward)] {
+    LogFinish(placement);
+    if (onReward) onReward();
+  };
+  Platform::videoAdsSkipped = [placement] { LogSkip(placement); };
+  LogClick(placement);
+  if (Platform::IsVideoAdsReady()) {
+    LogReady(placement);
+    if (Global* g = Instance()) g->ShowADVideo();
+  }
+}
+
 void Global::LogReady(const std::string& val) { LogPair("Ads_VideoPlay", val); }
 void Global::LogFinish(const std::string& val) { LogPair("Ads_VideoPlaySuccess", val); }
 void Global::LogSkip(const std::string& val) { LogPair("Video_Skip", val); }

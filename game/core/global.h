@@ -100,6 +100,10 @@ class Global : public GlobalSingleton<Global> {
   bool IsShowLuckyBox(int level) const;
 
   static void LogClick(const std::string& val);
+  // The rewarded-video protocol of every video button: the reward and skip steps are set, the
+  // click is logged, and only when a video is ready the request is logged and the video shown.
+  // onReward runs (after the finish is logged) when the host reports the video watched.
+  static void RequestRewardedVideo(const std::string& placement, std::function<void()> onReward);
   static void LogReady(const std::string& val);
   static void LogFinish(const std::string& val);
   static void LogSkip(const std::string& val);

@@ -360,16 +360,9 @@ void UIBestReward::OutOfKeys() {
 void UIBestReward::OnBtnAddKeyClick() {
   if (isLocked) return;
   engine::Ref<UIBestReward> self(this);
-  Platform::videoAdsClosed = [self] {
-    Global::LogFinish(kPlacement);
+  Global::RequestRewardedVideo(kPlacement, [self] {
     if (self) self->AddKey();
-  };
-  Platform::videoAdsSkipped = [] { Global::LogSkip(kPlacement); };
-  Global::LogClick(kPlacement);
-  if (Platform::IsVideoAdsReady()) {
-    Global::LogReady(kPlacement);
-    if (Global* g = Global::Instance()) g->ShowADVideo();
-  }
+  });
 }
 
 void UIBestReward::AddKey() {

@@ -239,16 +239,7 @@ void UIProgress::RevealVideoButton(engine::SceneObject& button, ButtonBlink* bli
 }
 
 void UIProgress::RequestVideo(const std::string& tag, void (UIProgress::*reward)()) {
-  Platform::videoAdsClosed = [this, tag, reward] {
-    Global::LogFinish(tag);
-    (this->*reward)();
-  };
-  Platform::videoAdsSkipped = [tag] { Global::LogSkip(tag); };
-  Global::LogClick(tag);
-  if (Platform::IsVideoAdsReady()) {
-    Global::LogReady(tag);
-    if (Global* g = Global::Instance()) g->ShowADVideo();
-  }
+  Global::RequestRewardedVideo(tag, [this, reward] { (this->*reward)(); });
 }
 
 void UIProgress::OnBtnAdAddProgressClick() {

@@ -218,16 +218,9 @@ void UIReward::UpdateKeys() {
 void UIReward::OnBtnAdGetClick() {
   if (isLock) return;
   engine::Ref<UIReward> self(this);
-  Platform::videoAdsClosed = [self] {
-    Global::LogFinish(kPlacement);
+  Global::RequestRewardedVideo(kPlacement, [self] {
     if (self) self->OpenBox();
-  };
-  Platform::videoAdsSkipped = [] { Global::LogSkip(kPlacement); };
-  Global::LogClick(kPlacement);
-  if (Platform::IsVideoAdsReady()) {
-    Global::LogReady(kPlacement);
-    if (Global* g = Global::Instance()) g->ShowADVideo();
-  }
+  });
 }
 
 void UIReward::OpenBox() {

@@ -341,16 +341,7 @@ void UIStore::HighlightStep(int unlockIndex, std::vector<int> candidates, int co
 
 void UIStore::OnBtnAdAddClick() {
   if (isLocked) return;
-  Platform::videoAdsClosed = [this] {
-    Global::LogFinish(kAdPlacement);
-    OnVideoReward();
-  };
-  Platform::videoAdsSkipped = [] { Global::LogSkip(kAdPlacement); };
-  Global::LogClick(kAdPlacement);
-  if (Platform::IsVideoAdsReady()) {
-    Global::LogReady(kAdPlacement);
-    if (Global* g = Global::Instance()) g->ShowADVideo();
-  }
+  Global::RequestRewardedVideo(kAdPlacement, [this] { OnVideoReward(); });
 }
 
 void UIStore::OnVideoReward() {

@@ -196,10 +196,7 @@ void UIFinal::OnBtnNoThanksClick() {
 
 void UIFinal::OnBtnAdDoubleClick() {
   if (isLocked) return;
-  const std::string placement = "Ads_Sold";
-  Platform::videoAdsSkipped = [placement] { Global::LogSkip(placement); };
-  Platform::videoAdsClosed = [this, placement] {
-    Global::LogFinish(placement);
+  Global::RequestRewardedVideo("Ads_Sold", [this] {
     hasAddCoin = false;
     StopAllInvokes();
     if (btnNoThanks) btnNoThanks->SetActive(false);
@@ -215,20 +212,12 @@ void UIFinal::OnBtnAdDoubleClick() {
       Close();
       StartNextLevel();
     });
-  };
-  Global::LogClick(placement);
-  if (Platform::IsVideoAdsReady()) {
-    Global::LogReady(placement);
-    if (Global* g = Global::Instance()) g->ShowADVideo();
-  }
+  });
 }
 
 void UIFinal::OnBtnAdRetryClick() {
   if (isLocked) return;
-  const std::string placement = "Ads_SecondChance";
-  Platform::videoAdsSkipped = [placement] { Global::LogSkip(placement); };
-  Platform::videoAdsClosed = [this, placement] {
-    Global::LogFinish(placement);
+  Global::RequestRewardedVideo("Ads_SecondChance", [this] {
     if (PrefsManager* prefs = PrefsManager::Instance()) {
       int n = prefs->CurLevel();
       if (std::string range = Global::LevelRange(n); !range.empty()) Flurry::LogEvent(range, "level_try", n);
@@ -238,12 +227,7 @@ void UIFinal::OnBtnAdRetryClick() {
     if (btnNoThanks) btnNoThanks->SetActive(false);
     if (btnAdRetry) btnAdRetry->SetActive(false);
     RetryBehindDoors(true);
-  };
-  Global::LogClick(placement);
-  if (Platform::IsVideoAdsReady()) {
-    Global::LogReady(placement);
-    if (Global* g = Global::Instance()) g->ShowADVideo();
-  }
+  });
 }
 
 void UIFinal::OnBtnRetryClick() {

@@ -141,18 +141,10 @@ void UIGame::CheckBtn() {
 }
 
 void UIGame::OnBtnAdSkipClick() {
-  const std::string placement = "Ads_NextLevel";
-  Platform::videoAdsClosed = [this, placement] {
-    Global::LogFinish(placement);
+  Global::RequestRewardedVideo("Ads_NextLevel", [this] {
     Close();
     if (Global* g = Global::Instance()) g->ForceNextLevel();
-  };
-  Platform::videoAdsSkipped = [placement] { Global::LogSkip(placement); };
-  Global::LogClick(placement);
-  if (Platform::IsVideoAdsReady()) {
-    Global::LogReady(placement);
-    if (Global* g = Global::Instance()) g->ShowADVideo();
-  }
+  });
 }
 
 void UIGame::OnBtnPreClick() {
