@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "bench/support.h"
 #include "engine/app/app.h"
 #include "engine/app/window.h"
 #include "engine/content/scene_manager.h"
@@ -71,15 +72,7 @@ void BM_Render_DemoSceneFrame(benchmark::State& state) {
   auto engine = DemoEngine(false, window->pixelWidth(), window->pixelHeight());
   if (!engine) return state.SkipWithError("the demo scene did not load");
   for (int i = 0; i < 30; ++i) engine->Frame(kSimulatedFrame);  // warm: programs linked, buffers made
-  for (auto _ : state) {
-    window->Pump(*engine);
-    engine->Frame(kSimulatedFrame);
-    window->Swap();
-    glFinish();
-  }
-  const RenderStats& s = engine->Get<RenderSystem>().stats();
-  state.counters["draws"] = s.drawCalls;
-  state.counters["triangles"] = s.triangles;
+  bench::TimeWindowFrames(state, *window, *engine);
   engine->Shutdown();
 }
 BENCHMARK(BM_Render_DemoSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -5,12 +5,7 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
-
-#include <unistd.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
+#include "bench/support.h"
 
 #include "engine/app/app.h"
 #include "engine/app/window.h"
@@ -27,14 +22,6 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 720, kHeight = 1280;
-
-struct ScratchData {
-  ScratchData() : dir(fs::temp_directory_path() / ("lockup-bench-" + std::to_string(::getpid()))) {
-    fs::create_directories(dir);
-  }
-  ~ScratchData() { fs::remove_all(dir); }
-  fs::path dir;
-};
 
 // The game from start-up to its main screen.
 std::unique_ptr<Engine> MainScreen(bool headless, int width, int height, const fs::path& data) {
@@ -55,7 +42,7 @@ std::unique_ptr<Engine> MainScreen(bool headless, int width, int height, const f
 
 void BM_Screens_MainScreenHeadlessFrame(benchmark::State& state) {
   log::SetStderrEnabled(false);
-  ScratchData data;
+  bench::ScratchData data("lockup-screens-bench");
   auto engine = MainScreen(true, kWidth, kHeight, data.dir);
   log::SetStderrEnabled(true);
   if (!engine) return state.SkipWithError("the main screen did not open");
@@ -68,20 +55,12 @@ BENCHMARK(BM_Screens_MainScreenHeadlessFrame)->Unit(benchmark::kMicrosecond);
 void BM_Screens_MainScreenWindowFrame(benchmark::State& state) {
   log::SetStderrEnabled(false);
   auto window = Window::Open("screens bench", kWidth, kHeight);
-  ScratchData data;
+  bench::ScratchData data("lockup-screens-bench");
   auto engine = window ? MainScreen(false, window->pixelWidth(), window->pixelHeight(), data.dir) : nullptr;
   log::SetStderrEnabled(true);
   if (!window) return state.SkipWithError("no display (run under xvfb-run)");
   if (!engine) return state.SkipWithError("the main screen did not open");
-  for (auto _ : state) {
-    window->Pump(*engine);
-    engine->Frame(kSimulatedFrame);
-    window->Swap();
-    glFinish();
-  }
-  const RenderStats& s = engine->Get<RenderSystem>().stats();
-  state.counters["draws"] = s.drawCalls;
-  state.counters["triangles"] = s.triangles;
+  bench::TimeWindowFrames(state, *window, *engine);
   engine->Shutdown();
 }
 BENCHMARK(BM_Screens_MainScreenWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -6,12 +6,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 
-#include <unistd.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
+#include "bench/support.h"
 
 #include "engine/app/app.h"
 #include "engine/app/window.h"
@@ -29,15 +25,6 @@ namespace {
 using namespace engine;
 
 namespace fs = std::filesystem;
-
-// A fresh save folder for the run, removed afterwards.
-struct ScratchData {
-  ScratchData() : dir(fs::temp_directory_path() / ("lockup-slap-bench-" + std::to_string(::getpid()))) {
-    fs::create_directories(dir);
-  }
-  ~ScratchData() { fs::remove_all(dir); }
-  fs::path dir;
-};
 
 // The main scene on its first level, past the loading screen, with play pressed.
 std::unique_ptr<Engine> FightEngine(const fs::path& data, bool headless = true, int width = 720, int height = 1280) {
@@ -63,7 +50,7 @@ std::unique_ptr<Engine> FightEngine(const fs::path& data, bool headless = true, 
 }
 
 void BM_Slap_AimingFrame(benchmark::State& state) {
-  ScratchData data;
+  bench::ScratchData data("lockup-slap-bench");
   auto engine = FightEngine(data.dir);
   if (!engine) return state.SkipWithError("the slap level did not start (is row 1 of the level table a slap fight?)");
   for (auto _ : state) engine->Frame(kSimulatedFrame);
@@ -81,7 +68,7 @@ void KeepSlapping(lockup::DaErGuangManager& m) {
 }
 
 void BM_Slap_ExchangeFrame(benchmark::State& state) {
-  ScratchData data;
+  bench::ScratchData data("lockup-slap-bench");
   auto engine = FightEngine(data.dir);
   if (!engine) return state.SkipWithError("the slap level did not start (is row 1 of the level table a slap fight?)");
   auto* m = lockup::DaErGuangManager::Instance();
@@ -97,17 +84,11 @@ void BM_Slap_ExchangeWindowFrame(benchmark::State& state) {
   auto window = Window::Open("slap bench", 720, 1280);
   log::SetStderrEnabled(true);
   if (!window) return state.SkipWithError("no display (run under xvfb-run)");
-  ScratchData data;
+  bench::ScratchData data("lockup-slap-bench");
   auto engine = FightEngine(data.dir, false, window->pixelWidth(), window->pixelHeight());
   if (!engine) return state.SkipWithError("the slap level did not start (is row 1 of the level table a slap fight?)");
   auto* m = lockup::DaErGuangManager::Instance();
-  for (auto _ : state) {
-    KeepSlapping(*m);
-    window->Pump(*engine);
-    engine->Frame(kSimulatedFrame);
-    window->Swap();
-    glFinish();
-  }
+  bench::TimeWindowFrames(state, *window, *engine, [m] { KeepSlapping(*m); });
   engine->Shutdown();
 }
 BENCHMARK(BM_Slap_ExchangeWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

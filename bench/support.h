@@ -1,0 +1,45 @@
+#pragma once
+// Shared by the benchmarks: a scratch save folder, and timing whole frames in a window.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include "engine/app/app.h"
+#include "engine/app/window.h"
+#include "engine/render/render_system.h"
+
+namespace bench {
+
+// A fresh save folder for the run, removed afterwards.
+struct ScratchData {
+  explicit ScratchData(const std::string& name)
+      : dir(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir);
+  }
+  ~ScratchData() { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+// Each iteration: events, one engine frame (after `before`), the swap, and the GPU finishing it.
+inline void TimeWindowFrames(benchmark::State& state, engine::Window& window, engine::Engine& engine,
+                             const std::function<void()>& before = {}) {
+  for (auto _ : state) {
+    if (before) before();
+    window.Pump(engine);
+    engine.Frame(engine::kSimulatedFrame);
+    window.Swap();
+    glFinish();
+  }
+  const engine::RenderStats& s = engine.Get<engine::RenderSystem>().stats();
+  state.counters["draws"] = s.drawCalls;
+  state.counters["triangles"] = s.triangles;
+}
+
+}  // namespace bench
