@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <memory>
-#include "bench/support.h"
 
+#include "bench/support.h"
 #include "engine/app/app.h"
 #include "engine/app/window.h"
 #include "engine/content/scene_manager.h"

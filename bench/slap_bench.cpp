@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "bench/support.h"
-
 #include "engine/app/app.h"
 #include "engine/app/window.h"
 #include "engine/content/scene_manager.h"
