@@ -75,6 +75,14 @@ bool Autoplay::Tap(const std::string& path) {
   return true;
 }
 
+bool Autoplay::TapOnce(const engine::Ref<engine::SceneObject>& button) {
+  if (!button || !button->activeInHierarchy()) return false;
+  const std::string path = PathOf(*button);
+  if (tapped_.count(path) || !Tap(path)) return false;
+  tapped_.insert(path);
+  return true;
+}
+
 void Autoplay::Report(const std::string& line) {
   if (print) print(line);
 }
@@ -193,28 +201,21 @@ std::string Autoplay::OnResult() {
     if (final.isWin) secondChanceUsed_ = false;
   }
   // Each button once per showing: a second tap on a video button would ask for a second video.
-  auto tap = [&](const engine::Ref<engine::SceneObject>& button) {
-    if (!button || !button->activeInHierarchy()) return false;
-    const std::string path = PathOf(*button);
-    if (tapped_.count(path) || !Tap(path)) return false;
-    tapped_.insert(path);
-    return true;
-  };
   if (final.isWin) {
     // A player watches the double-reward video on every other win.
     if (levelNumber_ % 2 == 0 && (tapped_.count(PathOf(*final.btnAdDouble)) || Platform::IsVideoAdsReady())) {
-      if (!tapped_.count(PathOf(*final.btnAdDouble))) tap(final.btnAdDouble);
+      TapOnce(final.btnAdDouble);
       return "result: double reward";
     }
-    tap(final.btnNoThanks);
+    TapOnce(final.btnNoThanks);
     return "result: won";
   }
   if (final.isSecondChance) {
     if (!secondChanceUsed_ && Platform::IsVideoAdsReady()) {
-      if (tap(final.btnAdRetry)) secondChanceUsed_ = true;
+      if (TapOnce(final.btnAdRetry)) secondChanceUsed_ = true;
       return "result: second chance";
     }
-    if (secondChanceUsed_ && tap(final.btnNoThanks)) {
+    if (secondChanceUsed_ && TapOnce(final.btnNoThanks)) {
       ++played_;
       ++lost_;
       finishing_ = played_ >= levels;
@@ -222,7 +223,7 @@ std::string Autoplay::OnResult() {
     }
     return "result: second chance offered";
   }
-  if (tap(final.btnRetry)) secondChanceUsed_ = false;
+  if (TapOnce(final.btnRetry)) secondChanceUsed_ = false;
   return "result: lost";
 }
 
@@ -265,13 +266,6 @@ std::string Autoplay::OnChainScreen(const std::string& screen) {
 
 void Autoplay::PlayKeyChest(UIBestReward& chest) {
   if (chest.isLocked) return;
-  auto tapOnce = [&](const engine::Ref<engine::SceneObject>& button) {
-    if (!button || !button->activeInHierarchy()) return false;
-    const std::string path = PathOf(*button);
-    if (tapped_.count(path) || !Tap(path)) return false;
-    tapped_.insert(path);
-    return true;
-  };
   auto tap = [&](const engine::Ref<engine::SceneObject>& button) {
     return button && button->activeInHierarchy() && Tap(PathOf(*button));
   };
@@ -283,9 +277,9 @@ void Autoplay::PlayKeyChest(UIBestReward& chest) {
   // more once, then goes on.
   if (chest.keyCount > 0) {
     for (auto& grid : chest.bestGrids)
-      if (grid && tapOnce(engine::Ref<engine::SceneObject>(&grid->object()))) return;
+      if (grid && TapOnce(engine::Ref<engine::SceneObject>(&grid->object()))) return;
   }
-  if (chest.keyCount == 0 && !tapOnce(chest.btnAdAddKey) && !tap(chest.btnContinue)) tap(chest.btnNoThanks);
+  if (chest.keyCount == 0 && !TapOnce(chest.btnAdAddKey) && !tap(chest.btnContinue)) tap(chest.btnNoThanks);
 }
 
 }  // namespace lockup

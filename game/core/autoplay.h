@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "game/core/autoplay_bot.h"
 
 namespace engine {
@@ -43,6 +44,8 @@ class Autoplay : public engine::Component {
  private:
   // One tap at a widget, at most every few frames so that screens can react.
   bool Tap(const std::string& path);
+  // A button on show that was not tapped yet while the current screen is open.
+  bool TapOnce(const engine::Ref<engine::SceneObject>& button);
   void Report(const std::string& line);
   void Finish(int exitCode);
   // Returns a name for what is on screen now, acting on it on the way.
