@@ -2,6 +2,7 @@
 // pressing the real buttons, with the stand-in levels of kind 99 behind the screens.
 #include "../../core/tests/flow_fixture.h"
 #include "engine/ui/text.h"
+#include "game/core/review.h"
 #include "game/rewards/coin_anim.h"
 #include "game/screens/ui_common.h"
 
@@ -249,4 +250,19 @@ TEST(MainScene, SettingsSwitchesAreStored) {
   ASSERT_TRUE(p.h().Press("Canvas/Settings/Panel/BtnBack"));
   p.h().Step();
   EXPECT_FALSE(p.h().Find("Canvas/Settings"));
+}
+
+TEST(MainScene, ScreenReviewOpensEachScreenTheWayTheGameDoes) {
+  struct Case {
+    const char* screen;
+    const char* shown;
+  } cases[] = {{"settings", "Canvas/Settings"}, {"quit", "Canvas/Exit"},
+               {"win", "Canvas/Final/Completed"}, {"loss", "Canvas/Final/Failed"},
+               {"second", "Canvas/Final/BtnAdRetry"}, {"game", "Canvas/Game"}};
+  for (const Case& c : cases) {
+    Player p;
+    ScreenReview::Start(p.h().engine(), c.screen);
+    EXPECT_TRUE(p.h().WaitUntilShown(c.shown)) << c.screen;
+  }
+  EXPECT_FALSE(ScreenReview::Known("nope"));
 }
