@@ -541,6 +541,8 @@ const Material* UiSystem::StencilMaterial(const Material* base, int ref, Stencil
   st.stencilDepthFail = StencilOp::Keep;
   st.colorWrite = colorWrite;
   m->SetState(st);
+  // The mask's own passes mark the stencil only where its sprite is not transparent.
+  if (pass != StencilOp::Keep) m->SetFloat("_AlphaClip", 0.01f);
   return stencil_.emplace(key, std::move(m)).first->second.get();
 }
 
