@@ -83,6 +83,9 @@ void Canvas::Render(RenderContext& ctx) {
 float CanvasScaler::ScaleFor(Vec2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
   if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  const float fitW = screen.x / referenceResolution.x, fitH = screen.y / referenceResolution.y;
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(fitW, fitH);
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(fitW, fitH);
   float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   // Blended in log space, so halfway between a 2x and a 0.5x fit is 1x.
   float logW = std::log2(screen.x / referenceResolution.x);

@@ -87,12 +87,18 @@ class Canvas : public Component, public Renderable {
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How ScaleWithScreenSize fits the reference resolution: blend width and height by
+// matchWidthOrHeight; Expand: the canvas is at least the reference size both ways (all of a
+// layout made for it shows, with room to spare on other shapes); Shrink: at most the reference
+// size both ways.
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class CanvasScaler : public Component {
   LOCKUP_COMPONENT(CanvasScaler)
  public:
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution{720, 1280};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   // 0 fits the width, 1 the height, between blends them (geometrically).
   float matchWidthOrHeight = 0;
   float scaleFactor = 1;  // ConstantPixelSize: screen pixels per reference unit

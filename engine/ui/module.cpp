@@ -169,6 +169,7 @@ void RegisterTypes(TypeRegistry& r) {
   r.Register<CanvasScaler>()
       .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
       .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
       .Field("scaleFactor", &CanvasScaler::scaleFactor);
   r.Register<CanvasGroup>()

@@ -18,6 +18,9 @@ template <> struct EnumNames<RenderMode> {
 template <> struct EnumNames<ScaleMode> {
   static constexpr std::array<std::string_view, 2> kNames{"ConstantPixelSize", "ScaleWithScreenSize"};
 };
+template <> struct EnumNames<ScreenMatchMode> {
+  static constexpr std::array<std::string_view, 3> kNames{"MatchWidthOrHeight", "Expand", "Shrink"};
+};
 template <> struct EnumNames<ImageType> {
   static constexpr std::array<std::string_view, 3> kNames{"Simple", "Sliced", "Filled"};
 };

@@ -37,6 +37,29 @@ TEST(UiLayout, ScalerKeepsTheMatchedSideAndTheScreenShape) {
     }
 }
 
+TEST(UiLayout, ExpandShowsTheWholeReferenceAndShrinkFillsIt) {
+  struct Case {
+    ScreenShape shape;
+    Vec2 expand, shrink;  // canvas sizes
+  } cases[] = {{{"9:16", 720, 1280}, {720, 1280}, {720, 1280}},
+               {{"3:4", 960, 1280}, {960, 1280}, {720, 960}},
+               {{"9:19.5", 1080, 2340}, {720, 1560}, {590.769f, 1280}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape.name);
+    UiEngine ue(c.shape.width, c.shape.height);
+    Canvas& canvas = ue.MakeCanvas();
+    auto* scaler = canvas.object().GetComponent<CanvasScaler>();
+    scaler->screenMatchMode = ScreenMatchMode::Expand;
+    ue.ui().LayoutAll();
+    EXPECT_NEAR(canvas.size().x, c.expand.x, 0.01f);
+    EXPECT_NEAR(canvas.size().y, c.expand.y, 0.01f);
+    scaler->screenMatchMode = ScreenMatchMode::Shrink;
+    ue.ui().LayoutAll();
+    EXPECT_NEAR(canvas.size().x, c.shrink.x, 0.01f);
+    EXPECT_NEAR(canvas.size().y, c.shrink.y, 0.01f);
+  }
+}
+
 TEST(UiLayout, ConstantPixelSizeUsesItsFactor) {
   UiEngine ue(1080, 1920);
   Canvas& canvas = ue.MakeCanvas();
