@@ -8,6 +8,13 @@
 
 namespace lockup {
 
+engine::Color VideoButtonTint(bool ready) { return ready ? engine::Color::White() : engine::Color(0.5f, 0.5f, 0.5f, 1); }
+
+void ColourByReadiness(engine::SceneObject& button, bool ready) {
+  const engine::Color tint = VideoButtonTint(ready);
+  for (engine::Graphic* g : button.GetComponentsInChildren<engine::Graphic>(true)) g->color = tint;
+}
+
 using engine::Vec3;
 
 void CoinAnim::Start() {

@@ -54,6 +54,11 @@ class CoinAnim : public BaseBehaviour {
   TimerHandle launch_;
 };
 
+// Video buttons look white when a video is ready and grey when not.
+engine::Color VideoButtonTint(bool ready);
+// Every graphic under the button in the tint for that readiness.
+void ColourByReadiness(engine::SceneObject& button, bool ready);
+
 // The attention effect of video and purchase buttons: a shine sweeps across again and again while
 // the button pulses.
 class ButtonBlink : public BaseBehaviour {

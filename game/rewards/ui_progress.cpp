@@ -49,11 +49,6 @@ void SetAlpha(engine::Graphic* g, float a) {
   if (g) g->color.a = a;
 }
 
-void ColourByReadiness(engine::SceneObject& button, bool ready) {
-  const engine::Color tint = ready ? engine::Color::White() : engine::Color(0.5f, 0.5f, 0.5f, 1);
-  for (engine::Graphic* g : button.GetComponentsInChildren<engine::Graphic>(true)) g->color = tint;
-}
-
 template <typename T>
 T* At(const std::vector<engine::Ref<T>>& list, int i) {
   return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;

@@ -22,11 +22,6 @@ namespace lockup {
 
 namespace chest_ui {
 
-void ColourByReadiness(engine::SceneObject& button, bool ready) {
-  const engine::Color tint = ready ? engine::Color::White() : engine::Color(0.5f, 0.5f, 0.5f, 1);
-  for (engine::Graphic* g : button.GetComponentsInChildren<engine::Graphic>(true)) g->color = tint;
-}
-
 engine::Tween Pop(engine::SceneObject* o, float duration, float delay) {
   if (!o) return {};
   o->SetActive(true);

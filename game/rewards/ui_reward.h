@@ -96,8 +96,6 @@ class UIReward : public UIBase {
 
 // Helpers both chest screens use.
 namespace chest_ui {
-// Every graphic under the button white when a video is ready, grey when not.
-void ColourByReadiness(engine::SceneObject& button, bool ready);
 // Shows the object and pops it from scale 0 to 1 with OutBack.
 engine::Tween Pop(engine::SceneObject* o, float duration, float delay);
 // Shrinks the object to scale 0 with InBack over 0.35 s.

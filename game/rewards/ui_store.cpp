@@ -372,7 +372,7 @@ void UIStore::CheckBtn() {
   checkTime = now;
   if (imgs.empty() && btnAdAdd)
     for (engine::Graphic* g : btnAdAdd->GetComponentsInChildren<engine::Graphic>(true)) imgs.emplace_back(g);
-  const engine::Color tint = Platform::IsVideoAdsReady() ? engine::Color::White() : engine::Color(0.5f, 0.5f, 0.5f, 1);
+  const engine::Color tint = VideoButtonTint(Platform::IsVideoAdsReady());
   for (auto& g : imgs)
     if (g) g->color = tint;
 }

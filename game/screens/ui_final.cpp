@@ -28,10 +28,6 @@ void Pop(engine::SceneObject* o, float duration, float delay) {
   TweenExtension::DOScaleNew(o->transform(), 0, 1, duration).SetEase(engine::Ease::OutBack).SetDelay(delay);
 }
 
-void ColourByReadiness(engine::SceneObject& button, bool ready) {
-  const engine::Color tint = ready ? engine::Color::White() : engine::Color(0.5f, 0.5f, 0.5f, 1);
-  for (engine::Graphic* g : button.GetComponentsInChildren<engine::Graphic>(true)) g->color = tint;
-}
 }  // namespace
 
 void UIFinal::Show(bool win, bool secondChance) {

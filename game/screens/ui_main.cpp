@@ -135,7 +135,7 @@ void UIGame::CheckBtn() {
   checkTime = now;
   if (imgs.empty() && btnAdSkip)
     for (engine::Image* img : btnAdSkip->GetComponentsInChildren<engine::Image>(true)) imgs.emplace_back(img);
-  const engine::Color tint = Platform::IsVideoAdsReady() ? engine::Color::White() : engine::Color(0.5f, 0.5f, 0.5f, 1);
+  const engine::Color tint = VideoButtonTint(Platform::IsVideoAdsReady());
   for (auto& img : imgs)
     if (img) img->color = tint;
 }
