@@ -3,6 +3,7 @@
 // Entry points come from GL_GLEXT_PROTOTYPES (libGL exports the 3.3 core set on desktops).
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,15 @@ class GlDevice final : public GpuDevice {
     // A 1x1 depth texture stands in for the shadow map until one is drawn.
     shadowTexture_ = MakeDepthTexture(1);
     shadowSize_ = 1;
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i) {
+      const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+      if (name && (!std::strcmp(name, "GL_EXT_texture_filter_anisotropic") ||
+                   !std::strcmp(name, "GL_ARB_texture_filter_anisotropic")))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
+    }
+    glGetError();  // a driver that refuses the query leaves anisotropy off
   }
 
   bool isNull() const override { return false; }
@@ -489,7 +499,7 @@ class GlDevice final : public GpuDevice {
     }
   }
 
-  static void Sampling(const Texture& t) {
+  void Sampling(const Texture& t) const {
     bool mips = t.mipmaps && !t.isRenderTexture();
     GLint mag = t.filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint min = mips ? (t.filter == FilterMode::Point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : mag;
@@ -498,6 +508,9 @@ class GlDevice final : public GpuDevice {
     GLint wrap = t.wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (maxAnisotropy_ > 1)
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                      std::clamp(float(t.anisoLevel), 1.0f, maxAnisotropy_));
   }
 
   GLuint EnsureTexture(const Texture& t) {
@@ -634,6 +647,7 @@ class GlDevice final : public GpuDevice {
   bool scissorOn_ = false;
   int colorMask_ = -1, depthWrite_ = -1;
   int stencilWriteMask_ = -1;
+  float maxAnisotropy_ = 1;  // 1: the GPU has no anisotropic filtering
   RenderState state_;
   bool stateValid_ = false;
   GLuint currentProgram_ = 0;

@@ -39,6 +39,8 @@ class Texture {
   FilterMode filter = FilterMode::Bilinear;
   WrapMode wrap = WrapMode::Clamp;
   bool mipmaps = false;
+  // Anisotropic filtering, 1 (off) to 16; used where the GPU offers it, capped at its limit.
+  int anisoLevel = 1;
   // Drop the CPU pixels after the next upload (memory on phones).
   bool keepPixels = true;
 

@@ -63,6 +63,7 @@ void UI3d::Start() {
   renderTexture = std::make_shared<engine::RenderTexture>(kTextureSize, kTextureSize, 16);
   renderTexture->filter = engine::FilterMode::Bilinear;
   renderTexture->mipmaps = false;
+  renderTexture->anisoLevel = 4;
   if (cam) cam->SetTargetTexture(renderTexture);
 
   if (charaterSkin) charaterSkin->InitInUI3D();

@@ -277,6 +277,7 @@ TEST(UI3d, StartsWithItsCharacterBoardAndTexture) {
   EXPECT_EQ(ui->GetRenderTexture()->width(), 1024);
   EXPECT_EQ(ui->GetRenderTexture()->height(), 1024);
   EXPECT_EQ(ui->GetRenderTexture()->depth(), 16);
+  EXPECT_EQ(ui->GetRenderTexture()->anisoLevel, 4);
   EXPECT_EQ(ui->cam->target(), ui->GetRenderTexture().get());
   EXPECT_EQ(ui->cam->cullingMask, 1 << layer);
   ASSERT_TRUE(ui->charaterSkin);
