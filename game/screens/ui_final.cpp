@@ -259,19 +259,15 @@ void UIFinal::StartNextLevel() {
   UIManager* ui = UIManager::Instance();
   if (g && prefs) {
     prefs->CheckProgress(g->reward_ProgressList);
-    // Reward screens that are not built yet are passed by: the chain goes straight on.
-    auto open = [](const engine::Ref<UIBase>& screen) {
-      if (!screen) return false;
-      screen->Show();
+    // A reward screen the scene does not hold is passed by: the chain goes on to the next one due.
+    auto open = [ui](engine::Ref<UIBase> UIManager::*screen) {
+      if (!ui || !(ui->*screen)) return false;
+      (ui->*screen)->Show();
       return true;
     };
-    if (prefs->ChaProgressIndex() >= 0) {
-      if (ui && open(ui->uiProgress)) return;
-    } else if (prefs->KeyCount() >= 3 || g->IsAlwaysShowKeyBoxUI) {
-      if (ui && open(ui->uiBestReward)) return;
-    } else if (g->IsShowLuckyBox(prefs->CurLevel() - 1)) {
-      if (ui && open(ui->uiReward)) return;
-    }
+    if (prefs->ChaProgressIndex() >= 0 && open(&UIManager::uiProgress)) return;
+    if ((prefs->KeyCount() >= 3 || g->IsAlwaysShowKeyBoxUI) && open(&UIManager::uiBestReward)) return;
+    if (g->IsShowLuckyBox(prefs->CurLevel() - 1) && open(&UIManager::uiReward)) return;
   }
   auto next = [] {
     if (Global* global = Global::Instance()) global->StartNextLevel();

@@ -126,3 +126,45 @@ TEST(UIFinal, AMiniGameWithItsOwnFailureSilencesTheResult) {
     EXPECT_EQ(audio->SingleVoice("failed")->isPlaying(), !lock);
   }
 }
+
+// The chain after a win opens the first reward screen that is due and that the scene holds.
+TEST(UIFinal, TheChainPassesByAScreenTheSceneDoesNotHold) {
+  struct Case {
+    const char* name;
+    int level;               // the level won
+    bool keyChestAlways;
+    bool progressScreen;     // the scene holds a progress screen
+    const char* opened;      // the stand-in screen that opens, or none: the next level
+  } cases[] = {
+      {"progress due and held", 5, true, true, "Progress"},
+      {"progress due, not held: the key chest", 5, true, false, "BestReward"},
+      {"progress due, not held, no key chest due: the lucky chest", 3, false, false, "Reward"},
+      {"nothing due: the next level", 5, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r(c.level, 0);
+    auto standIn = [&](const char* name) {
+      engine::SceneObject* canvas = r.f.h.Find("Canvas");
+      engine::SceneObject& o = r.f.h.scene().CreateObject(name, &canvas->transform());
+      auto* screen = o.AddComponent<UIBase>();
+      o.SetActive(false);
+      return engine::Ref<UIBase>(screen);
+    };
+    if (c.progressScreen) r.f.ui().uiProgress = standIn("Progress");
+    r.f.ui().uiBestReward = standIn("BestReward");
+    r.f.ui().uiReward = standIn("Reward");
+    r.f.global().IsAlwaysShowKeyBoxUI = c.keyChestAlways;
+    r.f.global().IsAlwaysShowLuckyBoxUI = false;
+    ASSERT_GE(PrefsManager::Instance()->ChaProgressIndex(), 0) << "a fresh store has a skin to earn";
+    Global::NextLevel();
+    Final(r.f).StartNextLevel();
+    r.f.h.Step();
+    for (const char* name : {"Progress", "BestReward", "Reward"})
+      EXPECT_EQ(r.f.h.Find(std::string("Canvas/") + name) != nullptr, c.opened && std::string(c.opened) == name) << name;
+    if (!c.opened) {
+      r.f.h.Advance(2);
+      EXPECT_TRUE(r.f.ui().uiMain->isOpen());
+    }
+  }
+}
