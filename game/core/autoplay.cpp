@@ -130,7 +130,7 @@ std::string Autoplay::Act() {
   }
   if (Open(ui->uiFinal)) return OnResult();
   for (auto* screen : {&ui->uiProgress, &ui->uiBestReward, &ui->uiReward, &ui->uiStore})
-    if (Open(*screen)) return OnChainScreen((*screen)->object().name());
+    if (Open(*screen)) return OnChainScreen(**screen);
   if (Open(ui->uiMain)) {
     if (finishing_) {
       Finish(0);
@@ -227,19 +227,16 @@ std::string Autoplay::OnResult() {
   return "result: lost";
 }
 
-std::string Autoplay::OnChainScreen(const std::string& screen) {
-  UIManager& ui = *UIManager::Instance();
-  engine::SceneObject* root = nullptr;
-  for (auto* s : {&ui.uiProgress, &ui.uiBestReward, &ui.uiReward, &ui.uiStore})
-    if (Open(*s) && (*s)->object().name() == screen) root = &(*s)->object();
-  if (!root) return screen;
+std::string Autoplay::OnChainScreen(UIBase& page) {
+  const std::string& screen = page.object().name();
+  engine::SceneObject* root = &page.object();
   if (state_ != screen) {
     ++visits_[screen];
     tapped_.clear();
   }
   // The store's purchase runs its highlight before the next press.
-  if (auto* store = dynamic_cast<UIStore*>(root->GetComponent<UIBase>()); store && store->isLocked) return screen;
-  if (auto* chest = dynamic_cast<UIBestReward*>(root->GetComponent<UIBase>())) {
+  if (auto* store = dynamic_cast<UIStore*>(&page); store && store->isLocked) return screen;
+  if (auto* chest = dynamic_cast<UIBestReward*>(&page)) {
     PlayKeyChest(*chest);
     return screen;
   }

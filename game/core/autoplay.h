@@ -21,6 +21,7 @@ class Engine;
 
 namespace lockup {
 
+class UIBase;
 class UIBestReward;
 
 class Autoplay : public engine::Component {
@@ -51,7 +52,8 @@ class Autoplay : public engine::Component {
   // Returns a name for what is on screen now, acting on it on the way.
   std::string Act();
   std::string OnResult();
-  std::string OnChainScreen(const std::string& screen);
+  // A reward screen or the store: its offers once each, then the way on.
+  std::string OnChainScreen(UIBase& page);
   void PlayKeyChest(UIBestReward& chest);
 
   std::unique_ptr<AutoplayBot> bot_;

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/content/registry.h"
 #include "engine/core/input.h"
 #include "engine/host/testing.h"
+#include "engine/prefs/prefs.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/support.h"
 #include "engine/ui/image.h"
 #include "game/core/global.h"
 #include "game/core/prefs_manager.h"
@@ -49,6 +54,28 @@ inline engine::GameDefinition WithStandIn() {
   };
   return game;
 }
+
+// A player's stored progress before a run, written into a data folder before the game boots.
+struct StoreSeed {
+  int level = 1;
+  int coins = 0;
+  int keys = 0;
+  float progress = 0;
+  int index = 0;
+  std::string owned = "1";
+  int worn = 1;
+  std::filesystem::path Write(engine::testing::TempDir& d) const {
+    auto prefs = engine::Prefs::Open(d.path() / "prefs.db");
+    prefs->SetInt("CurLevel", level);
+    prefs->SetInt("CoinNum", coins);
+    prefs->SetInt("KeyCount", keys);
+    prefs->SetFloat("ChaProgress", progress);
+    prefs->SetInt("ChaProgressIndex", index);
+    prefs->SetString("ChaUnlock", owned);
+    prefs->SetInt("PlayerID", worn);
+    return d.path();
+  }
+};
 
 // An empty scene, for tests that set up their own objects: nothing else in it runs.
 inline engine::testing::HarnessOptions EmptyScene(std::string host = "test") {

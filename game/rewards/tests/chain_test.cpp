@@ -30,14 +30,11 @@ using Steps = std::vector<std::string>;
 
 // The store before the run. The progress rows (content/Data/Reward/Reward_Progress) earn skins 13,
 // 14, ... with a first share of 25 percent; the key chest's best row lists skins 2 to 12.
-struct Seed {
-  int level = 3;  // level 3 won: the lucky chest is due (3 mod 4 = 3)
-  int coins = 0;
-  int keys = 0;
-  float progress = 0.9f;  // the win's 25 % fills the bar
-  int index = 0;
-  std::string owned = "1";
-  int worn = 1;
+struct Seed : StoreSeed {
+  Seed() {
+    level = 3;        // level 3 won: the lucky chest is due (3 mod 4 = 3)
+    progress = 0.9f;  // the win's 25 % fills the bar
+  }
 };
 
 const std::string kBest = "Canvas/BestReward";
@@ -50,20 +47,9 @@ std::string StoreCell(int i) { return kStore + "/Classic/Viewport/Strip/Cell" + 
 // (slap fights whose player prisoner wears the equipped skin).
 struct Player {
   Player(const Seed& s, bool realLevels)
-      : h(realLevels ? Definition() : WithStandIn(), Options(Write(dir, s), realLevels)) {
+      : h(realLevels ? Definition() : WithStandIn(), Options(s.Write(dir), realLevels)) {
     h.Step(2);
     host().ClearCalls();
-  }
-  static std::filesystem::path Write(engine::testing::TempDir& d, const Seed& s) {
-    auto prefs = engine::Prefs::Open(d.path() / "prefs.db");
-    prefs->SetInt("CurLevel", s.level);
-    prefs->SetInt("CoinNum", s.coins);
-    prefs->SetInt("KeyCount", s.keys);
-    prefs->SetFloat("ChaProgress", s.progress);
-    prefs->SetInt("ChaProgressIndex", s.index);
-    prefs->SetString("ChaUnlock", s.owned);
-    prefs->SetInt("PlayerID", s.worn);
-    return d.path();
   }
   static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, bool realLevels) {
     if (!realLevels) return FlowOptions(std::move(dataDir), "Main");

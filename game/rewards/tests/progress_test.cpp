@@ -20,14 +20,11 @@ using Event = std::vector<engine::HostValue>;
 
 // The store before the run. The progress rows (content/Data/Reward/Reward_Progress) earn skins
 // 13, 14, 15, 16, 17 with shares of 25, 20, 20, 15 and 10 percent.
-struct Seed {
-  int level = 5;
-  int coins = 100;
-  int keys = 0;
-  float progress = 0;
-  int index = 0;
-  std::string owned = "1";
-  int worn = 1;
+struct Seed : StoreSeed {
+  Seed() {
+    level = 5;
+    coins = 100;
+  }
 };
 
 const char* const kScreen = "Canvas/Progress";
@@ -38,7 +35,7 @@ const char* const kGet = "Canvas/Progress/Get/BtnGet";
 const char* const kNoThanks = "Canvas/Progress/BtnNoThanks";
 
 struct Player {
-  explicit Player(const Seed& s) : f(Write(dir, s), "Main") {
+  explicit Player(const Seed& s) : f(s.Write(dir), "Main") {
     // The chests are other screens: stand-ins record that the chain reached them.
     f.global().IsAlwaysShowKeyBoxUI = false;
     f.global().IsAlwaysShowLuckyBoxUI = false;
@@ -46,17 +43,6 @@ struct Player {
     luckyChest = StandIn("LuckyChestStandIn");
     f.ui().uiBestReward = keyChest;
     f.ui().uiReward = luckyChest;
-  }
-  static std::filesystem::path Write(engine::testing::TempDir& d, const Seed& s) {
-    auto prefs = engine::Prefs::Open(d.path() / "prefs.db");
-    prefs->SetInt("CurLevel", s.level);
-    prefs->SetInt("CoinNum", s.coins);
-    prefs->SetInt("KeyCount", s.keys);
-    prefs->SetFloat("ChaProgress", s.progress);
-    prefs->SetInt("ChaProgressIndex", s.index);
-    prefs->SetString("ChaUnlock", s.owned);
-    prefs->SetInt("PlayerID", s.worn);
-    return d.path();
   }
   UIBase* StandIn(const char* name) {
     engine::SceneObject* canvas = h().Find("Canvas");
