@@ -12,7 +12,7 @@
 #include "engine/app/window.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
-#include "game/core/global.h"
+#include "game/flow/global.h"
 #include "game/lockup.h"
 #include "game/minigames/slap/da_er_guang_manager.h"
 #include "game/minigames/slap/fan_ren_ctrl.h"

@@ -4,7 +4,7 @@
 #include "engine/app/app.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
-#include "game/core/data_tables.h"
+#include "game/base/data_tables.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/layers.h"
-#include "game/core/autoplay.h"
-#include "game/core/base_behaviour.h"
-#include "game/core/content_rules.h"
-#include "game/core/global.h"
-#include "game/core/prefs_manager.h"
-#include "game/core/review.h"
-#include "game/registration.h"
-#include "game/rewards/coin_anim.h"
+#include "game/dev/autoplay.h"
+#include "game/base/base_behaviour.h"
+#include "game/flow/content_rules.h"
+#include "game/flow/global.h"
+#include "game/services/prefs_manager.h"
+#include "game/dev/review.h"
+#include "game/flow/mini_game_kind.h"
+#include "game/rewards/registration.h"
+#include "game/screens/coin_anim.h"
 #include "game/rewards/ui_settings.h"
 #include "game/screens/listeners.h"
 #include "game/screens/ui_common.h"
@@ -22,7 +23,7 @@
 #include "game/screens/ui_loading.h"
 #include "game/screens/ui_main.h"
 #include "game/screens/ui_manager.h"
-#include "game/services/audio_button.h"
+#include "game/screens/audio_button.h"
 #include "game/services/audio_manager.h"
 #include "game/services/phone.h"
 #include "game/services/platform.h"
@@ -63,7 +64,11 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   RegisterKeyChest(engine);
   RegisterProgress(engine);
   RegisterStore(engine);
-  RegisterSlap(engine);
+  MiniGameKinds::Clear();
+  for (MiniGameKind& kind : CollectedKinds())
+    if (MiniGameKinds::Add(kind)) kind.install(engine);
+  for (MiniGameKind& kind : ExtraKinds())
+    if (MiniGameKinds::Add(kind) && kind.install) kind.install(engine);
   AddContentRules(engine);
   // Measured once per run: a new run in the same process (the tests) measures again.
   Phone::Reset();
@@ -71,6 +76,11 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   Platform::interstitialAdClosed = Platform::videoAdsClosed = Platform::videoAdsSkipped = nullptr;
 }
 }  // namespace
+
+std::vector<MiniGameKind>& ExtraKinds() {
+  static std::vector<MiniGameKind> kinds;
+  return kinds;
+}
 
 engine::GameDefinition Definition() {
   engine::GameDefinition game;

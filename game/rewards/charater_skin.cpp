@@ -6,9 +6,9 @@
 #include "engine/content/template.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "game/core/global.h"
-#include "game/core/prefs_manager.h"
-#include "game/core/res_center.h"
+#include "game/flow/global.h"
+#include "game/services/prefs_manager.h"
+#include "game/base/res_center.h"
 #include "game/rewards/skin_bone_save.h"
 
 namespace lockup {

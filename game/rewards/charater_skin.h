@@ -9,7 +9,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace engine {
 class TypeRegistry;

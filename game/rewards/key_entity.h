@@ -1,7 +1,7 @@
 #pragma once
 // The key that levels place for the player to pick up: it spins about the world's vertical axis.
 
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace engine {
 class TypeRegistry;

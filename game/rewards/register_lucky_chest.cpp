@@ -2,8 +2,8 @@
 #include "engine/content/resources.h"
 #include "engine/content/validator.h"
 #include "engine/core/engine.h"
-#include "game/core/data_tables.h"
-#include "game/registration.h"
+#include "game/base/data_tables.h"
+#include "game/rewards/registration.h"
 #include "game/rewards/big_chest.h"
 #include "game/rewards/ui_reward.h"
 

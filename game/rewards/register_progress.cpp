@@ -5,8 +5,8 @@
 #include "engine/content/template.h"
 #include "engine/content/validator.h"
 #include "engine/core/engine.h"
-#include "game/core/data_tables.h"
-#include "game/registration.h"
+#include "game/base/data_tables.h"
+#include "game/rewards/registration.h"
 #include "game/rewards/ui_progress.h"
 
 namespace lockup {

@@ -1,6 +1,6 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
-#include "game/registration.h"
+#include "game/rewards/registration.h"
 #include "game/rewards/drag_target.h"
 #include "game/rewards/dragger.h"
 #include "game/rewards/store_grid.h"

@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
-#include "game/core/prefs_manager.h"
+#include "game/services/prefs_manager.h"
 #include "game/screens/ui_manager.h"
 
 namespace lockup {

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
-#include "game/core/global.h"
+#include "game/flow/global.h"
 #include "game/rewards/charater_skin.h"
 
 namespace lockup {

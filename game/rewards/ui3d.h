@@ -12,7 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace engine {
 class TypeRegistry;

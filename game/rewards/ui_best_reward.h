@@ -12,8 +12,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/core/better_list.h"
-#include "game/core/data_tables.h"
+#include "game/base/better_list.h"
+#include "game/base/data_tables.h"
 #include "game/screens/ui_base.h"
 
 namespace engine {

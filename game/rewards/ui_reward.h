@@ -13,8 +13,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/core/better_list.h"
-#include "game/core/data_tables.h"
+#include "game/base/better_list.h"
+#include "game/base/data_tables.h"
 #include "game/screens/ui_base.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "game/rewards/ui_settings.h"
 
 #include "engine/content/registry.h"
-#include "game/core/prefs_manager.h"
-#include "game/core/tween_extension.h"
+#include "game/services/prefs_manager.h"
+#include "game/base/tween_extension.h"
 #include "game/services/audio_manager.h"
 #include "game/services/platform.h"
 

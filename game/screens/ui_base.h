@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace lockup {
 

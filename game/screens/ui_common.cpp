@@ -6,7 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
-#include "game/core/global.h"
+#include "game/flow/global.h"
 #include "game/services/audio_manager.h"
 #include "game/services/phone.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/curve.h"
 #include "engine/core/ref.h"
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace engine {
 class RectTransform;

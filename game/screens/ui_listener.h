@@ -4,7 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/ui/event_system.h"
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace lockup {
 

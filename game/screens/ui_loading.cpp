@@ -2,7 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/ui/image.h"
-#include "game/core/tween_extension.h"
+#include "game/base/tween_extension.h"
 
 namespace lockup {
 

@@ -8,8 +8,12 @@
 #include "engine/ui/sprite.h"
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
-#include "game/core/global.h"
-#include "game/rewards/coin_anim.h"
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
+#include "engine/core/log.h"
+#include "game/flow/global.h"
+#include "game/flow/mini_game_kind.h"
+#include "game/screens/coin_anim.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_loading.h"
 #include "game/services/audio_manager.h"
@@ -17,21 +21,74 @@
 namespace lockup {
 
 std::string UIManager::HintFor(int type) {
-  static const char* const hints[] = {
-      "Slap your opponent!",
-      "Deal with the police correctly.",
-      "Dodge the attack and fight back.",
-      "Choose the cup with money!",
-      "Put all prisoners inside the buses.",
-      "Connect related things with lines!",
-      "Take pictures with correct posture.",
-      "Reach the given score.",
-      "Throw rubbish in the bin.",
-      "Follow the police and escape!",
-      "Play dodgeball with others!",
-      "Throw money to other prisoners.",
-  };
-  return type >= 1 && type <= 12 ? hints[type - 1] : "";
+  const MiniGameKind* kind = MiniGameKinds::Find(type);
+  return kind ? kind->hint : "";
+}
+
+UIBase* UIManager::GameScreen(int type) const {
+  for (const auto& [t, screen] : gameScreens_)
+    if (t == type) return screen.get();
+  return nullptr;
+}
+
+void UIManager::PlaceGameScreens() {
+  // The spec's fields, one per kind, by prefix.
+  const std::pair<const char*, engine::Ref<UIBase> UIManager::*> fields[] = {
+      {"DaErGuang", &UIManager::uiDaErGuang},     {"DuoZiDan", &UIManager::uiDuoZiDan},
+      {"HuanWeiZhi", &UIManager::uiHuanWeiZhi},   {"JiChe", &UIManager::uiJiChe},
+      {"LianXian", &UIManager::uiLianXian},       {"PaiZhao", &UIManager::uiPaiZhao},
+      {"RengFeiBiao", &UIManager::uiRengFeiBiao}, {"RengZhiTuan", &UIManager::uiRengZhiTuan},
+      {"YueYu", &UIManager::uiYueYu},             {"ZaLanQiu", &UIManager::uiZaLanQiu},
+      {"ZhaoJingCha", &UIManager::uiZhaoJingCha}, {"ZhaoYuYou", &UIManager::uiZhaoYuYou},
+      {"DuiHua", &UIManager::uiDuiHua}};
+  engine::Resources& resources = engine().Get<engine::Resources>();
+  int index = 0;
+  for (const MiniGameKind& kind : MiniGameKinds::All()) {
+    if (kind.screen.empty()) continue;
+    std::shared_ptr<engine::Template> tpl = resources.Load<engine::Template>(kind.screen);
+    if (!tpl) {
+      engine::log::Error("UIManager: no screen template ", kind.screen, " for the ", kind.name, " kind");
+      continue;
+    }
+    engine::SceneObject* obj = engine::Instantiate(scene(), *tpl, &GO->transform());
+    if (!obj) continue;
+    obj->SetName(kind.prefix);
+    obj->transform().SetSiblingIndex(index++);
+    UIBase* screen = obj->GetComponent<UIBase>();
+    if (!screen) {
+      engine::log::Error("UIManager: the screen template ", kind.screen, " has no screen component");
+      continue;
+    }
+    gameScreens_.emplace_back(kind.type, screen);
+    for (const auto& [prefix, field] : fields)
+      if (kind.prefix == prefix) this->*field = screen;
+  }
+}
+
+void UIManager::OnAwake() {
+  LevelScreens::Set(this);
+  PlaceGameScreens();
+}
+
+void UIManager::ShowLoading() {
+  if (uiLoading) uiLoading->Show();
+}
+
+void UIManager::StartLoadingProgress(std::function<void()> onClosed) {
+  if (!uiLoading) return;
+  uiLoading->onClose = std::move(onClosed);
+  uiLoading->StartProgress();
+}
+
+void UIManager::ShowMainPage() {
+  CloseCurGamePage();
+  if (uiMain) uiMain->Show();
+}
+
+void UIManager::ShowResult(bool win, bool secondChance) {
+  CloseCurGamePage();
+  if (uiGame) uiGame->Close();
+  if (uiFinal) uiFinal->Show(win, secondChance);
 }
 
 void UIManager::Start() {

@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/content/asset.h"
 #include "engine/core/ref.h"
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
+#include "game/flow/level_screens.h"
 #include "game/screens/ui_base.h"
 
 namespace engine {
@@ -26,7 +29,7 @@ class UIExit;
 class UIFinal;
 class UILoading;
 
-class UIManager : public SceneSingleton<UIManager> {
+class UIManager : public SceneSingleton<UIManager>, public LevelScreens {
   LOCKUP_COMPONENT(UIManager)
 
  public:
@@ -53,6 +56,8 @@ class UIManager : public SceneSingleton<UIManager> {
 
   // The goal of a mini-game kind, shown in the top hint line; empty for other kinds.
   static std::string HintFor(int type);
+  // The screen of a mini-game kind, placed on the canvas from the kind's template at start.
+  UIBase* GameScreen(int type) const;
 
   void ShowTopHint();
   void HideTopHint();
@@ -65,7 +70,21 @@ class UIManager : public SceneSingleton<UIManager> {
   // The phone's back key, by the screens' priorities.
   void OnBackKey();
 
+  // What the level flow asks of the screens.
+  void ShowLoading() override;
+  void StartLoadingProgress(std::function<void()> onClosed) override;
+  void ShowMainPage() override;
+  void ShowResult(bool win, bool secondChance) override;
+
   static void Register(engine::TypeRegistry& registry);
+
+ protected:
+  void OnAwake() override;
+
+ private:
+  // Places every kind's screen on the canvas, under the other screens, and fills its ui field.
+  void PlaceGameScreens();
+  std::vector<std::pair<int, engine::Ref<UIBase>>> gameScreens_;
 
  protected:
   void Start() override;

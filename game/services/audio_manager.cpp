@@ -3,7 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/content/registry.h"
 #include "engine/prefs/prefs.h"
-#include "game/core/res_center.h"
+#include "game/base/res_center.h"
 #include "game/services/phone.h"
 
 namespace lockup {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace engine {
 class AudioSource;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/core/tools.h"
+#include "game/base/tools.h"
 
 namespace lockup::Flurry {
 

@@ -2,7 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/input.h"
-#include "game/core/prefs_manager.h"
+#include "game/services/prefs_manager.h"
 #include "game/services/host_link.h"
 
 namespace lockup {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace engine {
 class TypeRegistry;

@@ -10,7 +10,6 @@
 #include "game/minigames/slap/ui_da_er_guang.h"
 #include "game/screens/ui_manager.h"
 #include "game/services/platform.h"
-#include "game/services/quality.h"
 
 namespace lockup {
 
@@ -41,11 +40,8 @@ int DaErGuangManager::Grade(int times, float angle) {
 FanRenCtrl* DaErGuangManager::Player() const { return fanRens.size() > 0 ? fanRens[0].get() : nullptr; }
 FanRenCtrl* DaErGuangManager::Opponent() const { return fanRens.size() > 1 ? fanRens[1].get() : nullptr; }
 
-void DaErGuangManager::Start() {
-  Quality::SetShadowDistance(kShadowDistance);
+void DaErGuangManager::Prepare() {
   NewGame();
-  if (Global::StartRightNow) StartGame();
-  if (Global* g = Global::Instance()) g->SetManager(this);
   times = 0;
 }
 
@@ -56,15 +52,9 @@ void DaErGuangManager::NewGame() {
   if (FanRenCtrl* o = Opponent()) o->Init(false);
 }
 
-void DaErGuangManager::StartGame() {
-  UIManager* ui = UIManager::Instance();
-  if (ui) uiDaErGuang = dynamic_cast<UIDaErGuang*>(ui->uiDaErGuang.get());
-  if (!uiDaErGuang) {
-    engine::log::Error("DaErGuangManager: the screen registry has no slap screen (uiDaErGuang)");
-    return;
-  }
-  ui->SetCurGamePage(uiDaErGuang.get());
-  uiDaErGuang->Show();
+void DaErGuangManager::Play() {
+  uiDaErGuang = ScreenAs<UIDaErGuang>();
+  if (!uiDaErGuang) return;
   UpdateHP();
   if (uiDaErGuang->lrp) uiDaErGuang->lrp->StartRun();
 }
@@ -107,7 +97,7 @@ void DaErGuangManager::Exchange(int atk) {
     Invoke(
         [this] {
           if (isGameEnd)
-            Global::NextLevel();
+            Win();
           else
             Aim();
         },
@@ -137,9 +127,9 @@ void DaErGuangManager::AIDa() {
         if (!isGameEnd) return Aim();
         FanRenCtrl* o = Opponent();
         if (o && o->hp < 3)
-          Global::SecondChance();
+          LoseWithSecondChance();
         else
-          Global::Restart();
+          Lose();
       },
       kTurnAfterHitBack);
 }
@@ -177,8 +167,7 @@ void DaErGuangManager::UpdateHPIcon(const std::vector<engine::Ref<engine::Image>
   }
 }
 
-bool DaErGuangManager::SecondChance() {
-  if (UIManager* ui = UIManager::Instance(); ui && uiDaErGuang) ui->SetCurGamePage(uiDaErGuang.get());
+bool DaErGuangManager::Resume() {
   isDa = true;
   isGameEnd = false;
   StopAllInvokes();
@@ -188,7 +177,6 @@ bool DaErGuangManager::SecondChance() {
   if (opponent) opponent->Revert(false);
   times = 0;
   if (!uiDaErGuang) return false;
-  uiDaErGuang->Show();
   if (player) UpdateHPIcon(uiDaErGuang->xue1, player->hp, uiDaErGuang->bloodPs1);
   // The opponent's wounds stay: its blood marks show again, without bursting again.
   if (opponent)

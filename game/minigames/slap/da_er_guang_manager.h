@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/core/global.h"
+#include "game/minigames/mini_game.h"
 
 namespace engine {
 class Image;
@@ -22,7 +22,7 @@ class UIDaErGuang;
 // A slap's grade, which is also its damage.
 enum SlapGrade : int { kUnluck = 0, kGood = 1, kPerfect = 2 };
 
-class DaErGuangManager : public Singleton<DaErGuangManager>, public IManager {
+class DaErGuangManager : public MiniGame<DaErGuangManager> {
   LOCKUP_COMPONENT(DaErGuangManager)
 
  public:
@@ -34,9 +34,6 @@ class DaErGuangManager : public Singleton<DaErGuangManager>, public IManager {
   int times = 0;  // slaps the player made in this fight
   bool isDa = true;
 
-  void StartGame() override;
-  bool Restart() override { return false; }
-  bool SecondChance() override;
 
   // The player's slap; presses while a slap is under way are ignored.
   void Da();
@@ -49,7 +46,10 @@ class DaErGuangManager : public Singleton<DaErGuangManager>, public IManager {
   static void Register(engine::TypeRegistry& registry);
 
  protected:
-  void Start() override;
+  void Prepare() override;
+  void Play() override;
+  bool Resume() override;
+  float ShadowDistance() const override { return kShadowDistance; }
 
  private:
   FanRenCtrl* Player() const;

@@ -5,7 +5,7 @@
 #include "engine/content/template.h"
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween.h"
-#include "game/core/extensions.h"
+#include "game/base/extensions.h"
 #include "game/minigames/slap/da_er_guang_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/platform.h"

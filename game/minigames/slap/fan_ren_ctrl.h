@@ -7,7 +7,7 @@
 #include "engine/content/asset.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "game/core/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace engine {
 class Animator;

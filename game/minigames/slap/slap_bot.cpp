@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/testing.h"
-#include "game/core/tools.h"
+#include "game/base/tools.h"
 #include "game/minigames/slap/da_er_guang_ctrl.h"
 #include "game/minigames/slap/da_er_guang_manager.h"
 #include "game/minigames/slap/left_right_pointer.h"

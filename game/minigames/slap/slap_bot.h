@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/core/autoplay_bot.h"
+#include "game/flow/mini_game_kind.h"
 
 namespace lockup {
 

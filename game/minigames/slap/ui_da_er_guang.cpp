@@ -6,7 +6,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_fields.h"
-#include "game/core/tween_extension.h"
+#include "game/base/tween_extension.h"
 #include "game/minigames/slap/left_right_pointer.h"
 #include "game/services/audio_manager.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "engine/ui/testing.h"
 #include "engine/ui/text.h"
 #include "game/minigames/slap/da_er_guang_manager.h"

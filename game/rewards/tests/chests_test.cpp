@@ -3,11 +3,11 @@
 #include <map>
 #include <set>
 
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/render/camera.h"
-#include "game/core/res_center.h"
+#include "game/base/res_center.h"
 #include "game/rewards/best_grid.h"
 #include "game/rewards/big_chest.h"
 #include "game/rewards/key_entity.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "engine/ui/text.h"
 #include "game/rewards/charater_skin.h"
-#include "game/rewards/coin_anim.h"
+#include "game/screens/coin_anim.h"
 #include "game/rewards/ui3d.h"
 #include "game/rewards/ui_progress.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/testing.h"

@@ -1,4 +1,4 @@
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "game/rewards/ui_settings.h"
 #include "game/screens/ui_common.h"
 #include "game/screens/ui_main.h"

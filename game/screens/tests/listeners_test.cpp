@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 
 #include "engine/core/input.h"
 #include "engine/physics/collider.h"

@@ -1,9 +1,9 @@
 // The game's main scene with its whole interface, played through the harness as a player would:
 // pressing the real buttons, with the stand-in levels of kind 99 behind the screens.
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "engine/ui/text.h"
-#include "game/core/review.h"
-#include "game/rewards/coin_anim.h"
+#include "game/dev/review.h"
+#include "game/screens/coin_anim.h"
 #include "game/screens/ui_common.h"
 
 using namespace lockup;

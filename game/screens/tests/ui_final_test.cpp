@@ -1,4 +1,4 @@
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "engine/audio/audio.h"
 #include "game/screens/ui_final.h"
 #include "game/services/audio_manager.h"

@@ -1,4 +1,4 @@
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "engine/ui/sprite.h"
 #include "game/screens/ui_main.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../../core/tests/flow_fixture.h"
+#include "game/flow/tests/flow_fixture.h"
 
 #include "engine/host/testing.h"
 #include "engine/testing/harness.h"
-#include "game/core/prefs_manager.h"
+#include "game/services/prefs_manager.h"
 #include "game/lockup.h"
 #include "engine/audio/audio.h"
 #include "game/services/audio_manager.h"

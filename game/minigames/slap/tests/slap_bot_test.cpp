@@ -1,7 +1,7 @@
 // The autoplay bot wins a fight with the same taps a player makes.
 #include "slap_fixture.h"
 
-#include "game/core/autoplay_bot.h"
+#include "game/flow/mini_game_kind.h"
 
 using namespace lockup;
 using namespace lockup::testing;
@@ -11,7 +11,7 @@ TEST(SlapBot, WinsWithPerfectSlapsThroughThePointer) {
   ASSERT_FALSE(levels.empty());
   Fight f(levels.front());
   f.StartPlaying();
-  std::unique_ptr<AutoplayBot> bot = MakeAutoplayBot(1);
+  std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(1);
   ASSERT_TRUE(bot) << "the slap kind has a bot";
   const bool won = f.h.RunUntil(
       [&] {

@@ -1,0 +1,112 @@
+#include "game/flow/tests/flow_fixture.h"
+#include "game/dev/autoplay.h"
+#include "game/lockup.h"
+
+using namespace lockup;
+using namespace lockup::testing;
+
+namespace {
+
+// Plays a stand-in level: wins it after a second, or loses the odd attempts when asked.
+struct StandInBot : AutoplayBot {
+  explicit StandInBot(bool loseFirst) : loseFirst(loseFirst) {}
+  void Update(engine::Engine& engine) override {
+    if (ended || engine.clock().time() - (start ? *start : (start = engine.clock().time(), *start)) < 1) return;
+    ended = true;
+    if (loseFirst && (attempts++ % 2 == 0)) Global::Restart();
+    else Global::NextLevel();
+  }
+  std::string Summary() const override { return "stand-in"; }
+  bool loseFirst;
+  bool ended = false;
+  std::optional<double> start;
+  static inline int attempts = 0;
+};
+
+// The stand-in levels as a kind of their own, played by the given bot (none: no bot plays it).
+struct StandInKind {
+  explicit StandInKind(std::function<std::unique_ptr<AutoplayBot>()> bot) {
+    MiniGameKind kind;
+    kind.type = 99;
+    kind.name = "stand-in";
+    kind.prefix = "StandIn";
+    kind.manager = "StandInManager";
+    kind.bot = std::move(bot);
+    ExtraKinds().push_back(std::move(kind));
+  }
+  ~StandInKind() { ExtraKinds().clear(); }
+};
+
+struct AutoRun {
+  explicit AutoRun(int levels) : f({}, "Main") {
+    f.host().Answer("internalIsVideoAdsReady", true);
+    f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video", 30);
+    driver = &Autoplay::Start(f.h.engine(), levels);
+    driver->print = [this](const std::string& line) { lines.push_back(line); };
+  }
+  bool RunToTheEnd(double seconds = 300) {
+    return f.h.RunUntil([&] { return f.h.engine().quitRequested(); }, seconds);
+  }
+  Flow f;
+  Autoplay* driver;
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
+  StandInKind kind([] { return std::make_unique<StandInBot>(false); });
+  AutoRun run(4);
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.f.h.engine().exitCode(), 0);
+  EXPECT_EQ(run.driver->played(), 4);
+  EXPECT_EQ(run.driver->won(), 4);
+  EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 5);
+  // 50 coins a win, twice more for the double video on levels 2 and 4, and the lucky chest's
+  // prize after level 3.
+  EXPECT_GT(run.f.h.prefs().GetInt("CoinNum"), 6 * 50);
+  auto events = run.f.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(),
+                       std::vector<engine::HostValue>{"Ads", "Ads_VideoPlaySuccess", "Ads_Sold"}),
+            2)
+      << "one video per double reward";
+  ASSERT_EQ(run.lines.size(), 5u);
+  EXPECT_NE(run.lines[0].find("level 1  Level_99_1  stand-in  won in"), std::string::npos) << run.lines[0];
+  EXPECT_NE(run.lines[0].find("stand-in"), std::string::npos);
+  EXPECT_NE(run.lines[4].find("4 levels played, 4 won, 0 lost"), std::string::npos) << run.lines[4];
+  EXPECT_EQ(run.driver->visits().at("Progress"), 4) << "the progress bar after every win";
+  EXPECT_EQ(run.driver->visits().at("BestReward"), 4) << "the key chest after every win";
+  EXPECT_EQ(run.driver->visits().at("Reward"), 1) << "the lucky chest after level 3";
+}
+
+TEST(Autoplay, RetriesALossAndCountsIt) {
+  StandInBot::attempts = 0;
+  StandInKind kind([] { return std::make_unique<StandInBot>(true); });
+  AutoRun run(2);
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.driver->played(), 2);
+  EXPECT_EQ(run.driver->won(), 1);
+  EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 2) << "lost level 1, then won it";
+  EXPECT_NE(run.lines[0].find("lost in"), std::string::npos) << run.lines[0];
+}
+
+TEST(Autoplay, WithoutABotTheLevelIsSkippedByVideo) {
+  AutoRun run(1);
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 2);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_NE(run.lines[0].find("skipped by video"), std::string::npos) << run.lines[0];
+  EXPECT_EQ(run.f.host().CallsTo("internalShowVideoAds").size(), 1u) << "one skip, asked once";
+}
+
+TEST(Autoplay, GivesUpWithAnErrorWhenTheGameStaysInOneState) {
+  struct Idle : AutoplayBot {
+    void Update(engine::Engine&) override {}
+  };
+  StandInKind kind([] { return std::make_unique<Idle>(); });
+  AutoRun run(1);
+  run.driver->stuckAfter = 5;
+  ASSERT_TRUE(run.RunToTheEnd(60));
+  EXPECT_EQ(run.f.h.engine().exitCode(), 2);
+  EXPECT_NE(run.lines.front().find("stuck for 5 s on playing Level_99_1"), std::string::npos) << run.lines.front();
+}

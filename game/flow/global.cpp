@@ -1,0 +1,276 @@
+#include "game/flow/global.h"
+
+#include <algorithm>
+
+#include "engine/content/registry.h"
+#include "engine/content/scene_manager.h"
+#include "engine/content/template.h"
+#include "game/services/prefs_manager.h"
+#include "game/base/res_center.h"
+#include "game/flow/level_screens.h"
+#include "game/services/flurry.h"
+#include "game/services/phone.h"
+#include "game/services/platform.h"
+
+namespace lockup {
+
+std::string Global::LevelRange(int level) {
+  if (level <= 50) return "Level1-50";
+  if (level <= 100) return "Level51-100";
+  return {};
+}
+
+IManager* Global::curManager() const {
+  engine::Component* c = manager_.get();
+  return c ? dynamic_cast<IManager*>(c) : nullptr;
+}
+
+void Global::SetManager(IManager* manager) {
+  manager_ = manager ? dynamic_cast<engine::Component*>(manager) : nullptr;
+}
+
+void Global::Start() {
+  InitData();
+  StartRightNow = false;
+  mPrefs = PrefsManager::Instance();
+  mUI = LevelScreens::Current();
+  Phone::Init();
+  if (mUI) mUI->ShowLoading();
+  StartCurLevel();
+  Invoke(
+      [this] {
+        if (LevelScreens* ui = LevelScreens::Current())
+          ui->StartLoadingProgress([] {
+            if (LevelScreens* screens = LevelScreens::Current()) screens->ShowMainPage();
+            Platform::ForceShowAdsBannner();
+          });
+        Platform::HideFakeLoading();
+      },
+      0.5f);
+  isFirst = mPrefs && mPrefs->IsFirst();
+}
+
+void Global::InitData() {
+  engine::Resources& resources = engine().Get<engine::Resources>();
+  rewardConfig = RewardConfig::Load(resources);
+  auto load = [&](auto& into, const char* name) {
+    if (auto table = DataReader::LoadCSV<typename std::decay_t<decltype(into)>::value_type>(resources, name))
+      into = std::move(*table);
+  };
+  load(levelList, Platform::GetABType() == 2 ? "LevelB" : "Level");
+  load(skinList, "Skin");
+  for (const Skin& s : skinList) {
+    skinDic[s.id] = s;
+    if (s.ShowOrder <= 99) classicIDList.push_back(s.id);
+  }
+  std::sort(classicIDList.begin(), classicIDList.end());
+  load(reward_KeyBoxList, "Reward/Reward_KeyBox");
+  load(reward_LuckyBoxList, "Reward/Reward_LuckyBox");
+  load(reward_ProgressList, "Reward/Reward_Progress");
+  for (const Level& l : levelList) {
+    if (l.type == 6 && firstLianXian < 0) firstLianXian = l.id;
+    if (l.type == 7 && firstPaiZhao < 0) firstPaiZhao = l.id;
+    if (l.type == 12 && firstZhaoYuYou < 0) firstZhaoYuYou = l.id;
+    if (firstLianXian >= 0 && firstPaiZhao >= 0 && firstZhaoYuYou >= 0) break;
+  }
+}
+
+void Global::LoadLevel(int levelID) {
+  if (levelList.size == 0) {
+    // Content error; without rows there is no level to make, and no reason to crash.
+    engine::log::Error("The level table is empty: no level can be loaded");
+    return;
+  }
+  int index = ((levelID - 1) % levelList.size + levelList.size) % levelList.size;
+  CurLevel = levelList[index];
+  Tools::Destroy(curLevel.get());
+  curLevel.reset();
+  std::string name = Tools::Join("Level_", CurLevel.type, "_", CurLevel.typeid_);
+  if (auto tpl = ResCenter::LoadTemplate("Levels/" + name))
+    curLevel = engine::Instantiate(scene(), *tpl);
+  else
+    engine::log::Error("Missing level asset Levels/", name);
+  CurLevelName = name;
+}
+
+bool Global::ReloadWithoutFlow() {
+  if (Instance()) return false;
+  auto& e = engine::Engine::Current();
+  if (auto* scenes = e.Find<engine::SceneManager>()) scenes->LoadScene(0);
+  return true;
+}
+
+void Global::NextLevel() {
+  if (ReloadWithoutFlow()) return;
+  Global& g = *Instance();
+  loseCount = 0;
+  if (g.mUI) g.mUI->ShowResult(true, false);
+  if (g.mPrefs) {
+    int n = g.mPrefs->CurLevel();
+    if (std::string range = LevelRange(n); !range.empty()) Flurry::LogOnceEvent(range, "level_complete", n);
+    g.mPrefs->NextLevel();
+  }
+}
+
+void Global::Restart() {
+  if (ReloadWithoutFlow()) return;
+  Global& g = *Instance();
+  if (g.mPrefs) {
+    int n = g.mPrefs->CurLevel();
+    if (std::string range = LevelRange(n); !range.empty()) Flurry::LogEvent(range, "level_try", n);
+  }
+  ++loseCount;
+  if (g.mUI) g.mUI->ShowResult(false, false);
+}
+
+void Global::SecondChance() {
+  if (ReloadWithoutFlow()) return;
+  Global& g = *Instance();
+  ++loseCount;
+  if (g.mUI) g.mUI->ShowResult(false, true);
+}
+
+void Global::PlayGame() {
+  StartRightNow = false;
+  if (IManager* m = curManager()) m->StartGame();
+}
+
+void Global::StartCurLevel() {
+  lockFailed = false;
+  IManager* m = curManager();
+  if (!m || !m->Restart()) LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
+}
+
+void Global::Continue() {
+  lockFailed = false;
+  IManager* m = curManager();
+  if (m && m->ReloadsOnSecondChance()) {
+    IsSecondChance = true;
+    LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
+  } else if (m) {
+    m->SecondChance();
+  }
+}
+
+void Global::StartNextLevel() {
+  lockFailed = false;
+  LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
+  if (mUI) mUI->ShowMainPage();
+}
+
+void Global::ForceNextLevel() {
+  loseCount = 0;
+  if (mPrefs) {
+    int n = mPrefs->CurLevel();
+    if (std::string range = LevelRange(n); !range.empty()) Flurry::LogOnceEvent(range, "level_skip", n);
+  }
+  lockFailed = false;
+  if (mPrefs) mPrefs->NextLevel();
+  LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
+  if (mUI) mUI->ShowMainPage();
+}
+
+void Global::ForcePreLevel() {
+  lockFailed = false;
+  if (mPrefs) mPrefs->PreLevel();
+  LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
+  if (mUI) mUI->ShowMainPage();
+}
+
+void Global::Update() {
+  if (isFirst) CountFirstTime();
+}
+
+void Global::CountFirstTime() {
+  double t = engine().clock().time();
+  int step = firstTime < 600 ? 15 : firstTime < 1200 ? 30 : 60;
+  if (t - firstTime <= step) return;
+  firstTime += step;
+  if (mPrefs) mPrefs->SetFirstTime(firstTime);
+}
+
+bool Global::ShowADPage() {
+  Flurry::LogEvent("Ads", "Ads_Interstitial", "Appear");
+  double now = engine().clock().time();
+  if (!(now - lastADTime > 20)) return false;
+  Flurry::LogEvent("Ads", "Ads_Interstitial", "Should_Show");
+  if (!Platform::HasInterstitialAdsReady()) return false;
+  Flurry::LogEvent("Ads", "Ads_Interstitial", "Show");
+  Platform::interstitialAdClosed = [] { Flurry::LogEvent("Ads", "Ads_Interstitial", "Success"); };
+  lastADTime = float(now);
+  Platform::ShowAdsInterstitial();
+  return true;
+}
+
+void Global::ShowADVideo() { Platform::ShowVideoAds(); }
+
+bool Global::IsShowKey() const {
+  return mPrefs && mPrefs->LastGetKeyLevel() < mPrefs->CurLevel() && mPrefs->KeyCount() < 3;
+}
+
+void Global::StopVibrate(float delay) {
+  Invoke([] { Platform::StopVibrate(); }, delay);
+}
+
+bool Global::IsShowLuckyBox(int level) const { return IsAlwaysShowLuckyBoxUI || level % 4 == 3; }
+
+namespace {
+void LogPair(const char* name, const std::string& val) {
+  Flurry::LogEvent("Ads", name, "Ads_Sum");
+  Flurry::LogEvent("Ads", name, val);
+}
+}  // namespace
+
+void Global::LogClick(const std::string& val) {
+  double now = engine::Engine::Current().clock().time();
+  if (!(now - lastClickTime > 0.5)) return;
+  lastClickTime = now;
+  LogPair("Video_Click", val);
+}
+void Global::RequestRewardedVideo(const std::string& placement, std::function<void()> onReward) {
+  Platform::videoAdsClosed = [placement, onReward = std::move(onReward)] {
+    LogFinish(placement);
+    if (onReward) onReward();
+  };
+  Platform::videoAdsSkipped = [placement] { LogSkip(placement); };
+  LogClick(placement);
+  if (Platform::IsVideoAdsReady()) {
+    LogReady(placement);
+    if (Global* g = Instance()) g->ShowADVideo();
+  }
+}
+
+void Global::LogReady(const std::string& val) { LogPair("Ads_VideoPlay", val); }
+void Global::LogFinish(const std::string& val) { LogPair("Ads_VideoPlaySuccess", val); }
+void Global::LogSkip(const std::string& val) { LogPair("Video_Skip", val); }
+void Global::LogAppear(const std::string& val) { Flurry::LogEvent("Ads", "Ads_VideoAppeart", val); }
+
+int Global::AddChangePlayerSkin(SkinHandler handler) {
+  int id = nextSkinHandler_++;
+  skinHandlers_.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void Global::RemoveChangePlayerSkin(int id) {
+  std::erase_if(skinHandlers_, [id](auto& h) { return h.first == id; });
+}
+
+void Global::OnChangePlayerSkin(int skinId) {
+  auto handlers = skinHandlers_;  // a handler may remove itself
+  for (auto& [id, fn] : handlers) fn(skinId);
+}
+
+void Global::ResetStatics() {
+  StartRightNow = true;
+  loseCount = 0;
+  lockFailed = false;
+  lastClickTime = -1;
+}
+
+void Global::Register(engine::TypeRegistry& registry) {
+  registry.Register<Global>()
+      .Field("IsAlwaysShowLuckyBoxUI", &Global::IsAlwaysShowLuckyBoxUI)
+      .Field("IsAlwaysShowKeyBoxUI", &Global::IsAlwaysShowKeyBoxUI);
+}
+
+}  // namespace lockup

@@ -1,0 +1,60 @@
+#include "game/flow/mini_game_kind.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace lockup {
+
+namespace {
+std::vector<MiniGameKind>& Kinds() {
+  static std::vector<MiniGameKind> kinds;
+  return kinds;
+}
+}  // namespace
+
+bool MiniGameKinds::Add(MiniGameKind kind) {
+  if (kind.type <= 0 || kind.name.empty() || kind.prefix.empty() || kind.manager.empty()) {
+    engine::log::Error("mini-game kind '", kind.name, "' (type ", kind.type,
+                       ") needs a type above 0, a name, a prefix and a manager");
+    return false;
+  }
+  for (const MiniGameKind& k : Kinds()) {
+    if (k.type == kind.type || k.name == kind.name) {
+      engine::log::Error("mini-game kind '", kind.name, "' (type ", kind.type, ") clashes with kind '", k.name,
+                         "' (type ", k.type, ")");
+      return false;
+    }
+  }
+  Kinds().push_back(std::move(kind));
+  std::sort(Kinds().begin(), Kinds().end(), [](const auto& a, const auto& b) { return a.type < b.type; });
+  return true;
+}
+
+const MiniGameKind* MiniGameKinds::Find(int type) {
+  for (const MiniGameKind& k : Kinds())
+    if (k.type == type) return &k;
+  return nullptr;
+}
+
+const MiniGameKind* MiniGameKinds::FindByManager(std::string_view managerType) {
+  for (const MiniGameKind& k : Kinds())
+    if (k.manager == managerType) return &k;
+  return nullptr;
+}
+
+const std::vector<MiniGameKind>& MiniGameKinds::All() { return Kinds(); }
+
+void MiniGameKinds::Clear() { Kinds().clear(); }
+
+std::string MiniGameKinds::NameOf(int type) {
+  const MiniGameKind* k = Find(type);
+  return k ? k->name : "other";
+}
+
+std::unique_ptr<AutoplayBot> MiniGameKinds::MakeBot(int type) {
+  const MiniGameKind* k = Find(type);
+  return k && k->bot ? k->bot() : nullptr;
+}
+
+}  // namespace lockup

@@ -1,0 +1,84 @@
+#pragma once
+// The shape every mini-game manager shares. When its level starts the manager prepares its game,
+// starts at once if the level flow says so, and registers with the flow. Starting shows the kind's
+// screen as the current game page. Each game ends with exactly one of Win, Lose or
+// LoseWithSecondChance; later calls (a second tap, a late timer) change nothing.
+//
+//   class DaErGuangManager : public MiniGame<DaErGuangManager> { ... };
+
+#include "engine/core/ref.h"
+#include "game/base/base_behaviour.h"
+#include "game/flow/global.h"
+#include "game/screens/ui_base.h"
+
+namespace lockup {
+
+namespace minigame {
+// The screen of the kind whose manager is `manager` (found by its type name), or none.
+UIBase* ScreenOf(const engine::Component& manager);
+// Makes the screen the current game page and shows it.
+void ShowScreen(UIBase* screen);
+void SetShadowDistance(float distance);
+}  // namespace minigame
+
+template <typename T>
+class MiniGame : public Singleton<T>, public IManager {
+ public:
+  void StartGame() final {
+    result_ = Result::kNone;
+    screen_ = minigame::ScreenOf(*this);
+    minigame::ShowScreen(screen_.get());
+    Play();
+  }
+  bool Restart() override { return false; }
+  bool SecondChance() final {
+    result_ = Result::kNone;
+    if (!screen_) screen_ = minigame::ScreenOf(*this);
+    minigame::ShowScreen(screen_.get());
+    return Resume();
+  }
+
+  // True once this game has ended (until a second chance resumes it).
+  bool GameOver() const { return result_ != Result::kNone; }
+
+ protected:
+  void Start() override {
+    minigame::SetShadowDistance(ShadowDistance());
+    Prepare();
+    if (Global::StartRightNow) StartGame();
+    if (Global* g = Global::Instance()) g->SetManager(this);
+  }
+
+  // The level's game before play: actors in place, nothing moving yet.
+  virtual void Prepare() {}
+  // Play starts; the screen is showing.
+  virtual void Play() {}
+  // The second chance: resume in place from where the game was lost; the screen is showing.
+  virtual bool Resume() { return false; }
+  // The engine's shadow distance while this kind is played.
+  virtual float ShadowDistance() const { return 20; }
+
+  UIBase* Screen() const { return screen_.get(); }
+  template <typename S>
+  S* ScreenAs() const {
+    return dynamic_cast<S*>(screen_.get());
+  }
+
+  // The ends of a game; each returns false (and does nothing) once the game has ended.
+  bool Win() { return End(Result::kWon, &Global::NextLevel); }
+  bool Lose() { return End(Result::kLost, &Global::Restart); }
+  bool LoseWithSecondChance() { return End(Result::kLost, &Global::SecondChance); }
+
+ private:
+  enum class Result { kNone, kWon, kLost };
+  bool End(Result result, void (*call)()) {
+    if (result_ != Result::kNone) return false;
+    result_ = result;
+    call();
+    return true;
+  }
+  Result result_ = Result::kNone;
+  engine::Ref<UIBase> screen_;
+};
+
+}  // namespace lockup
