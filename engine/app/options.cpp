@@ -1,6 +1,7 @@
 #include "engine/app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace engine {
@@ -37,7 +38,7 @@ ParsedOptions ParseCommandLine(const std::vector<std::string>& args, const std::
       o.validate = true;
     } else if (a == "--seconds") {
       double s;
-      if (!value(v) || !ParseNumber(v, s) || s < 0) return fail("--seconds needs a number of seconds");
+      if (!value(v) || !ParseNumber(v, s) || !std::isfinite(s) || s < 0) return fail("--seconds needs a number of seconds");
       o.seconds = s;
     } else if (a == "--frames") {
       long n;
@@ -58,7 +59,7 @@ ParsedOptions ParseCommandLine(const std::vector<std::string>& args, const std::
       o.screenshot = v;
     } else if (a == "--at") {
       double s;
-      if (!value(v) || !ParseNumber(v, s) || s < 0) return fail("--at needs a number of seconds");
+      if (!value(v) || !ParseNumber(v, s) || !std::isfinite(s) || s < 0) return fail("--at needs a number of seconds");
       o.screenshotAt = s;
     } else if (a == "--size") {
       int w = 0, h = 0;

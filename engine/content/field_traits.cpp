@@ -1,5 +1,7 @@
 #include "engine/content/field_traits.h"
 
+#include <cmath>
+
 #include "engine/content/resources.h"
 
 namespace engine {
@@ -24,6 +26,7 @@ bool ReadFloats(const json& j, float* out, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) return false;
     out[i] = j[i].get<float>();
+    if (!std::isfinite(out[i])) return false;  // beyond the float range
   }
   return true;
 }
@@ -35,7 +38,10 @@ void FieldTraits<Quat>::Load(Quat& v, const json& j, LoadContext& ctx) {
   if (detail::ReadFloats(j, f, 3)) {
     v = math::Euler({f[0], f[1], f[2]});
   } else if (j.is_object() && j.contains("quaternion") && detail::ReadFloats(j["quaternion"], f, 4)) {
-    v = glm::normalize(Quat(f[3], f[0], f[1], f[2]));
+    Quat q(f[3], f[0], f[1], f[2]);
+    float length = glm::length(q);
+    if (!(length > 1e-6f) || !std::isfinite(length)) return ctx.Error("a quaternion needs a non-zero length");
+    v = q / length;
   } else {
     ctx.Error("expected Euler angles [x, y, z] or {\"quaternion\": [x, y, z, w]}, got " +
               detail::JsonTypeName(j));
@@ -77,7 +83,14 @@ bool ParseCurve(const json& j, Curve& out, std::string& error) {
     keys.push_back({f[0], f[1], f[2], f[3]});
   }
   CurveWrap wrap = CurveWrap::Clamp;
-  std::string w = j.value("wrap", "Clamp");
+  std::string w = "Clamp";
+  if (auto it = j.find("wrap"); it != j.end()) {
+    if (!it->is_string()) {
+      error = "\"wrap\" must be Clamp, Loop or PingPong, got " + detail::JsonTypeName(*it);
+      return false;
+    }
+    w = it->get<std::string>();
+  }
   if (w == "Loop") wrap = CurveWrap::Loop;
   else if (w == "PingPong") wrap = CurveWrap::PingPong;
   else if (w != "Clamp") {

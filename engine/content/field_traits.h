@@ -3,6 +3,9 @@
 // Specialise FieldTraits for a new type, or give a struct a static Reflect(StructFields<S>&).
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,8 +78,16 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static constexpr FieldKind kKind = FieldKind::Int;
   static std::string Detail() { return {}; }
   static void Load(T& v, const json& j, LoadContext& ctx) {
-    if (j.is_number_integer() || j.is_number_unsigned()) v = j.get<T>();
-    else ctx.Error("expected an integer, got " + detail::JsonTypeName(j));
+    if (!j.is_number_integer() && !j.is_number_unsigned())
+      return ctx.Error("expected an integer, got " + detail::JsonTypeName(j));
+    // Values beyond the field's range are refused rather than wrapped.
+    bool fits;
+    if (j.is_number_unsigned() || j.get<int64_t>() >= 0)
+      fits = j.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max());
+    else
+      fits = std::is_signed_v<T> && j.get<int64_t>() >= int64_t(std::numeric_limits<T>::min());
+    if (fits) v = j.get<T>();
+    else ctx.Error("the integer " + j.dump() + " is out of range");
   }
   static json Save(T v) { return v; }
 };
@@ -86,7 +97,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy
   static constexpr FieldKind kKind = FieldKind::Float;
   static std::string Detail() { return {}; }
   static void Load(T& v, const json& j, LoadContext& ctx) {
-    if (j.is_number()) v = j.get<T>(); else ctx.Error("expected a number, got " + detail::JsonTypeName(j));
+    if (!j.is_number()) return ctx.Error("expected a number, got " + detail::JsonTypeName(j));
+    T value = j.get<T>();
+    if (std::isfinite(value)) v = value;
+    else ctx.Error("the number " + j.dump() + " is out of range");
   }
   static json Save(T v) { return v; }
 };

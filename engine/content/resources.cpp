@@ -26,6 +26,17 @@ bool ReadFile(const fs::path& file, std::string& bytes, std::string& error) {
   return true;
 }
 
+// A loader that throws on a value it did not expect reports a malformed file, never more.
+std::shared_ptr<void> Resources::SafeLoad(const Kind& kind, const fs::path& file, Resources& resources,
+                                          std::string& error) {
+  try {
+    return kind.load(file, resources, error);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
 Resources::Resources(std::vector<fs::path> roots) : roots_(std::move(roots)) {
   RegisterLoader<TextAsset>({".txt", ".csv", ".bytes"},
                             [](const fs::path& file, Resources&, std::string& error) -> std::shared_ptr<TextAsset> {
@@ -86,7 +97,7 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view 
   if (!file) return nullptr;
   std::string error;
   ++loads_;
-  auto asset = kind->second.load(*file, *this, error);
+  auto asset = SafeLoad(kind->second, *file, *this, error);
   if (!asset) {
     log::Error("Malformed ", kind->second.name, " ", file->string(), ": ", error.empty() ? "unreadable" : error);
     return nullptr;
@@ -129,7 +140,7 @@ std::vector<Resources::Entry> Resources::List() const {
 bool Resources::Check(const Entry& entry, std::string& error) {
   for (auto& [type, kind] : kinds_) {
     if (kind.name != entry.kind) continue;
-    auto asset = kind.load(entry.file, *this, error);
+    auto asset = SafeLoad(kind, entry.file, *this, error);
     if (!asset && error.empty()) error = "unreadable";
     return asset != nullptr;
   }

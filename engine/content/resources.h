@@ -94,6 +94,8 @@ class Resources : public Subsystem {
     std::function<std::shared_ptr<void>(const fs::path&, Resources&, std::string&)> load;
   };
   std::shared_ptr<void> LoadAny(std::type_index type, std::string_view path, bool cached);
+  static std::shared_ptr<void> SafeLoad(const Kind& kind, const fs::path& file, Resources& resources,
+                                        std::string& error);
   std::optional<fs::path> Locate(std::type_index type, std::string_view path) const;
 
   std::vector<fs::path> roots_;

@@ -1,5 +1,8 @@
 #include "engine/content/template.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/json_text.h"
@@ -13,12 +16,38 @@ namespace engine {
 
 using json = nlohmann::json;
 
+int JsonNestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 bool ParseJsonText(std::string_view text, json& out, std::string& error) {
+  // Deep nesting is refused before parsing: walking such a tree would exhaust the stack.
+  if (int depth = JsonNestingDepth(text); depth > kMaxJsonDepth) {
+    error = "nested " + std::to_string(depth) + " levels deep; at most " + std::to_string(kMaxJsonDepth) +
+            " are read";
+    return false;
+  }
   try {
     out = json::parse(text);
     return true;
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     // "[json.exception.parse_error.101] parse error at line 3, column 5: …" → keep what follows "] ".
+    // Numbers out of range ("number overflow parsing '1e400'") come as another kind of exception.
     std::string what = e.what();
     auto at = what.find("] ");
     error = at == std::string::npos ? what : what.substr(at + 2);
@@ -36,6 +65,11 @@ SceneAsset::~SceneAsset() = default;
 namespace {
 
 constexpr int kMaxNesting = 16;
+// Limits of one build: how deep objects may sit below its root (nested templates included) and
+// how many it may make. Real content stays far below both; past them the build stops with an error
+// rather than exhausting the stack or the memory.
+constexpr int kMaxObjectDepth = 100;
+constexpr int kMaxObjects = 20000;
 
 std::unique_ptr<json> ParseJson(const fs::path& file, std::string& error) {
   std::string bytes;
@@ -44,14 +78,22 @@ std::unique_ptr<json> ParseJson(const fs::path& file, std::string& error) {
   return ParseJsonText(bytes, *out, error) ? std::move(out) : nullptr;
 }
 
+// What one build has made so far, shared by the builders of its nested templates.
+struct BuildBudget {
+  int objects = 0;
+  bool exceeded = false;
+};
+
 // Builds objects from a file's JSON. Paths in references resolve against the file's own roots.
 class Builder : public LoadContext {
  public:
-  Builder(Engine& engine, std::string file, int depth = 0)
+  Builder(Engine& engine, std::string file, int depth = 0, BuildBudget* budget = nullptr, int objectDepth = 0)
       : LoadContext(engine.Get<Resources>(), std::move(file)),
         engine_(engine),
         registry_(engine.Get<TypeRegistry>()),
-        depth_(depth) {}
+        depth_(depth),
+        budget_(budget ? budget : &ownBudget_),
+        baseDepth_(objectDepth) {}
 
   // One root object (templates) or several (scenes), all left under construction.
   SceneObject* BuildRoot(const json& j, Transform* parent) {
@@ -79,22 +121,40 @@ class Builder : public LoadContext {
   }
 
  private:
-  SceneObject* BuildObject(const json& j, Transform* parent, bool top) {
+  // False (with an error, once per build) when one more object would pass the build's limits.
+  bool Admit(const json& j, int objectDepth) {
+    if (budget_->exceeded) return false;
+    std::string reason;
+    if (objectDepth > kMaxObjectDepth)
+      reason = "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels";
+    else if (!j.contains("template") && ++budget_->objects > kMaxObjects)
+      reason = "the build makes more than " + std::to_string(kMaxObjects) + " objects";
+    if (reason.empty()) return true;
+    budget_->exceeded = true;
+    Error(reason + "; the rest is not built");
+    return false;
+  }
+
+  SceneObject* BuildObject(const json& j, Transform* parent, bool top, int level = 0) {
     if (!j.is_object()) {
       Error("an object must be a JSON object, got " + detail::JsonTypeName(j));
       return nullptr;
     }
+    if (!Admit(j, baseDepth_ + level)) return nullptr;
     Scene& scene = engine_.scene();
     SceneObject* o = nullptr;
+    auto nameIt = j.find("name");
+    bool named = nameIt != j.end() && nameIt->is_string();
     if (auto it = j.find("template"); it != j.end()) {
-      o = BuildNested(*it, parent, top);
+      o = BuildNested(*it, parent, top, baseDepth_ + level);
       if (!o) return nullptr;
     } else {
-      std::string name = j.value("name", "Object");
+      std::string name = named ? nameIt->get<std::string>() : "Object";
       o = top ? &scene.BeginConstruction(name, parent) : &scene.CreateObject(name, parent);
     }
-    if (auto it = j.find("name"); it != j.end() && it->is_string()) o->SetName(it->get<std::string>());
+    if (named) o->SetName(nameIt->get<std::string>());
     PushLocation(o->name());
+    if (nameIt != j.end() && !named) Error("\"name\" must be text, got " + detail::JsonTypeName(*nameIt));
     ApplyObjectFields(*o, j);
     if (auto it = j.find("components"); it != j.end()) {
       if (!it->is_array()) Error("\"components\" must be a list");
@@ -102,13 +162,13 @@ class Builder : public LoadContext {
     }
     if (auto it = j.find("children"); it != j.end()) {
       if (!it->is_array()) Error("\"children\" must be a list");
-      else for (const json& c : *it) BuildObject(c, &o->transform(), false);
+      else for (const json& c : *it) BuildObject(c, &o->transform(), false, level + 1);
     }
     PopLocation();
     return o;
   }
 
-  SceneObject* BuildNested(const json& ref, Transform* parent, bool top) {
+  SceneObject* BuildNested(const json& ref, Transform* parent, bool top, int objectDepth) {
     if (!ref.is_string()) {
       Error("\"template\" must be a resource path");
       return nullptr;
@@ -123,7 +183,7 @@ class Builder : public LoadContext {
       Error("missing template \"" + path + "\"");
       return nullptr;
     }
-    Builder inner(engine_, tpl->file, depth_ + 1);
+    Builder inner(engine_, tpl->file, depth_ + 1, budget_, objectDepth);
     inner.SetTemplateMode(true);
     SceneObject* o = inner.BuildRoot(*tpl->root, parent);
     // Only the outermost root holds the tree back; an inner root rides on it.
@@ -143,7 +203,7 @@ class Builder : public LoadContext {
       if (key == "tag") {
         if (v.is_string()) o.SetTag(v.get<std::string>()); else Error("\"tag\" must be text");
       } else if (key == "layer") {
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 31) o.SetLayer(v.get<int>());
+        if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31) o.SetLayer(v.get<int>());
         else if (int named = v.is_string() ? engine_.Get<LayerNames>().Find(v.get<std::string>()) : -1; named >= 0)
           o.SetLayer(named);
         else Error("\"layer\" must be an integer 0..31 or a layer's name");
@@ -151,7 +211,7 @@ class Builder : public LoadContext {
         if (v.is_boolean()) o.SetActive(v.get<bool>()); else Error("\"active\" must be a bool");
       } else if (key == "position") {
         if (detail::ReadFloats(v, f, 3)) t.SetLocalPosition({f[0], f[1], f[2]});
-        else Error("\"position\" must be [x, y, z]");
+        else Error("\"position\" must be [x, y, z] of finite numbers");
       } else if (key == "rotation") {
         Quat q = t.localRotation();
         LoadContext& ctx = *this;
@@ -159,9 +219,9 @@ class Builder : public LoadContext {
         FieldTraits<Quat>::Load(q, v, ctx);
         if (errors().size() == before) t.SetLocalRotation(q);
       } else if (key == "scale") {
-        if (v.is_number()) t.SetLocalScale(Vec3(v.get<float>()));
+        if (detail::ReadFloats(json::array({v}), f, 1)) t.SetLocalScale(Vec3(f[0]));
         else if (detail::ReadFloats(v, f, 3)) t.SetLocalScale({f[0], f[1], f[2]});
-        else Error("\"scale\" must be a number or [x, y, z]");
+        else Error("\"scale\" must be a finite number or [x, y, z]");
       } else {
         Error("unknown object key \"" + key + "\"");
       }
@@ -194,7 +254,11 @@ class Builder : public LoadContext {
         continue;
       }
       PushLocation(key);
-      field->load(*c, *it, *this);
+      try {
+        field->load(*c, *it, *this);
+      } catch (const std::exception& e) {  // a loader that meets a value it did not expect
+        Error(e.what());
+      }
       PopLocation();
     }
     PopLocation();
@@ -203,19 +267,13 @@ class Builder : public LoadContext {
   Engine& engine_;
   TypeRegistry& registry_;
   int depth_;
+  BuildBudget ownBudget_;
+  BuildBudget* budget_;
+  int baseDepth_;
   bool templateMode_ = false;
   std::vector<SceneObject*> roots_;
 };
 
-
-SceneObject* BuildInstance(Scene& scene, const Template& tpl, Transform* parent) {
-  Builder b(scene.engine(), tpl.file);
-  b.SetTemplateMode(true);
-  SceneObject* root = b.BuildRoot(*tpl.root, parent);
-  b.RunDeferred();
-  b.LogErrors();
-  return root;
-}
 
 void CopyTree(Scene& scene, const SceneObject& from, Transform* parent, bool top, CopyContext& ctx,
               std::vector<std::pair<const Component*, Component*>>& pairs, const TypeRegistry& registry) {
@@ -244,6 +302,15 @@ void CopyTree(Scene& scene, const SceneObject& from, Transform* parent, bool top
 }
 
 }  // namespace
+
+SceneObject* BuildInstance(Scene& scene, const Template& tpl, Transform* parent) {
+  Builder b(scene.engine(), tpl.file);
+  b.SetTemplateMode(true);
+  SceneObject* root = b.BuildRoot(*tpl.root, parent);
+  b.RunDeferred();
+  b.LogErrors();
+  return root;
+}
 
 SceneObject* Instantiate(Scene& scene, const Template& tpl, Transform* parent) {
   SceneObject* root = BuildInstance(scene, tpl, parent);

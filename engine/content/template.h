@@ -58,6 +58,10 @@ void InstallContent(Engine& engine, std::vector<fs::path> roots);
 SceneObject* Instantiate(Scene& scene, const Template& tpl, Transform* parent = nullptr);
 SceneObject* Instantiate(Scene& scene, const Template& tpl, const Vec3& position, const Quat& rotation,
                          Transform* parent = nullptr);
+// A copy of a template still under construction: nothing in it has awoken or started, so it can
+// be looked over first. Bring it alive with Scene::FinishConstruction, or drop it with
+// Scene::DestroyNow. Null when nothing could be built.
+SceneObject* BuildInstance(Scene& scene, const Template& tpl, Transform* parent = nullptr);
 // A copy of a live object and its children: registered fields are copied, references into the
 // copied tree are remapped to the copies, references outside it are kept.
 SceneObject* Instantiate(Scene& scene, const SceneObject& original, Transform* parent = nullptr);

@@ -43,7 +43,11 @@ Validator::Report Validator::Run(Engine& engine) {
         report.errors.push_back("Scenes/Build lists \"" + name + "\", which has no scene file");
   for (auto& r : rules_) {
     std::vector<std::string> errors;
-    r.rule(engine, errors);
+    try {
+      r.rule(engine, errors);
+    } catch (const std::exception& e) {  // content a rule did not expect is an error, not an abort
+      errors.push_back(std::string("stopped on unexpected content: ") + e.what());
+    }
     for (auto& e : errors) report.errors.push_back(r.name + ": " + e);
   }
   return report;

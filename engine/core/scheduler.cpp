@@ -8,7 +8,16 @@ void Subscription::Dispose() {
   if (state_) state_->disposed = true;
 }
 
-void SubscriptionSet::Add(Subscription s) { items_.push_back(std::move(s)); }
+void SubscriptionSet::Add(Subscription s) {
+  // Finished subscriptions are dropped as new ones come, so a set that lives long while its
+  // owner starts short timers stays as small as what is still running (amortised: a sweep when
+  // the set has doubled since the last one).
+  if (items_.size() >= sweepAt_) {
+    std::erase_if(items_, [](const Subscription& i) { return i.disposed(); });
+    sweepAt_ = std::max<size_t>(kMinSweep, items_.size() * 2);
+  }
+  items_.push_back(std::move(s));
+}
 
 bool SubscriptionSet::Contains(const Subscription& s) const {
   return s.state_ && std::any_of(items_.begin(), items_.end(),

@@ -53,10 +53,13 @@ class SubscriptionSet {
   bool Remove(const Subscription& s);
   void DisposeAll();
   bool Contains(const Subscription& s) const;
+  // The handles held: the running ones, and finished ones not yet dropped (at most as many again).
   size_t size() const { return items_.size(); }
 
  private:
+  static constexpr size_t kMinSweep = 16;
   std::vector<Subscription> items_;
+  size_t sweepAt_ = kMinSweep;
 };
 
 class Scheduler {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/json_text.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -182,6 +184,24 @@ bool ParseSwitch(std::string v, bool& out) {
 
 }  // namespace
 
+// Renames a file to <file>.corrupt-YYYYMMDD-HHMMSS (-2, -3... when taken); empty when it cannot.
+static std::filesystem::path SetAside(const std::filesystem::path& file) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string base = file.string() + ".corrupt-" + stamp;
+  for (int n = 1; n < 100; ++n) {
+    std::filesystem::path dest = n == 1 ? base : base + "-" + std::to_string(n);
+    std::error_code ec;
+    if (std::filesystem::exists(dest, ec)) continue;
+    std::filesystem::rename(file, dest, ec);
+    return ec ? std::filesystem::path() : dest;
+  }
+  return {};
+}
+
 HostConfig LoadHostConfig(Engine& engine, const std::filesystem::path& dataDir) {
   json merged = json::object();
   std::string contentFile = "content Engine/Host";
@@ -201,17 +221,18 @@ HostConfig LoadHostConfig(Engine& engine, const std::filesystem::path& dataDir) 
     if (std::filesystem::exists(file, ec)) {
       std::string bytes, error;
       json patch;
+      bool malformed = false;
       if (ReadFile(file, bytes, error)) {
-        try {
-          patch = json::parse(bytes);
-        } catch (const json::exception& e) {
-          error = e.what();
-        }
+        malformed = !ParseJsonText(bytes, patch, error);
+        if (!malformed && !patch.is_object()) malformed = true, error = "expected an object";
       }
-      if (!error.empty()) {
+      if (malformed) {
+        // Set aside like a corrupt store, so that one bad file does not spoil every start.
+        auto aside = SetAside(file);
+        log::Error("Host configuration ", file.string(), " ignored: ", error,
+                   aside.empty() ? "; it could not be moved aside" : "; moved it aside to " + aside.string());
+      } else if (!error.empty()) {
         log::Error("Host configuration ", file.string(), " ignored: ", error);
-      } else if (!patch.is_object()) {
-        log::Error("Host configuration ", file.string(), " ignored: expected an object");
       } else {
         json layered = merged;
         layered.merge_patch(patch);

@@ -397,6 +397,7 @@ bool Prefs::FlushPending() {
   }
   pending_.clear();
   pendingClearAll_ = false;
+  ++commits_;
   return true;
 }
 
@@ -412,6 +413,7 @@ bool Prefs::WriteAll() {
   }
   pending_.clear();
   pendingClearAll_ = false;
+  ++commits_;
   return true;
 }
 
@@ -445,6 +447,18 @@ void Prefs::Persist(const std::string_view* key) {
     pending_.clear();
     pendingClearAll_ = true;
   }
+  if (groupDepth_ > 0) return;  // the group's end writes it with the rest
+  WritePending(key ? "save key '" + std::string(*key) + "'" : std::string("delete all keys"));
+}
+
+void Prefs::EndGroup() {
+  if (groupDepth_ <= 0 || --groupDepth_ > 0 || path_.empty()) return;
+  if (pending_.empty() && !pendingClearAll_) return;
+  WritePending(pending_.size() == 1 && !pendingClearAll_ ? "save key '" + *pending_.begin() + "'"
+                                                         : "save " + std::to_string(pending_.size()) + " keys together");
+}
+
+void Prefs::WritePending(const std::string& what) {
   const std::string name = path_.string();
   if (!db_) {
     // An earlier rebuild failed; try again, since the cache holds everything.
@@ -458,12 +472,8 @@ void Prefs::Persist(const std::string_view* key) {
     return;
   }
   if (FlushPending()) return;
-  if (key) {
-    log::Error("prefs: ", name, ": cannot save key '", *key, "': ", lastError_,
-               "; keeping it in memory and retrying with the next write");
-  } else {
-    log::Error("prefs: ", name, ": cannot delete all keys: ", lastError_, "; retrying with the next write");
-  }
+  log::Error("prefs: ", name, ": cannot ", what, ": ", lastError_,
+             "; keeping it in memory and retrying with the next write");
   int primary = lastErrorCode_ & 0xff;
   if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) Rebuild(true);
 }
@@ -507,6 +517,12 @@ void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
 void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
 bool Prefs::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+Prefs::Type Prefs::TypeOf(std::string_view key) const {
+  const Value* v = Find(key);
+  if (!v) return Type::None;
+  return v->index() == 0 ? Type::Int : v->index() == 1 ? Type::Float : Type::String;
+}
 
 void Prefs::DeleteKey(std::string_view key) {
   auto it = cache_.find(key);

@@ -62,6 +62,28 @@ class Prefs : public Subsystem {
   void DeleteAll();
   const std::filesystem::path& path() const { return path_; }
 
+  // The type a key is stored under, for reading a value stored under another type.
+  enum class Type { None, Int, Float, String };
+  Type TypeOf(std::string_view key) const;
+
+  // Writes that belong together: while a group is open, Set/Delete change the cache only; the
+  // outermost group's end commits them all in one transaction, so a kill in between leaves
+  // either all of them or none. Groups nest.
+  class Group {
+   public:
+    explicit Group(Prefs& prefs) : prefs_(&prefs) { prefs_->BeginGroup(); }
+    ~Group() { prefs_->EndGroup(); }
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+   private:
+    Prefs* prefs_;
+  };
+  void BeginGroup() { ++groupDepth_; }
+  void EndGroup();
+  // Transactions committed to the file since it was opened (tests, benchmarks).
+  size_t commits() const { return commits_; }
+
  private:
   using Value = std::variant<int, float, std::string>;
   struct Hash {
@@ -81,6 +103,8 @@ class Prefs : public Subsystem {
   bool Exec(const char* sql);
   // Records that the key (nullptr: every key, after DeleteAll) changed and writes it through.
   void Persist(const std::string_view* key);
+  // Writes what is pending; `what` names it in a failure message.
+  void WritePending(const std::string& what);
   // Writes every pending key in one transaction.
   bool FlushPending();
   // Writes the key's cached state (a row, or no row) with the prepared statements.
@@ -98,6 +122,8 @@ class Prefs : public Subsystem {
   // Keys whose cached state has not reached the file yet (a write failed).
   std::unordered_set<std::string, Hash, std::equal_to<>> pending_;
   bool pendingClearAll_ = false;
+  int groupDepth_ = 0;
+  size_t commits_ = 0;
   std::string lastError_;
   int lastErrorCode_ = 0;
 };

@@ -287,7 +287,11 @@ std::shared_ptr<Shader> Shader::Parse(const std::string& text, const std::string
     std::string where = "pass " + std::to_string(i) + ": ";
     if (!p.is_object()) return error = where + "must be an object", nullptr;
     ShaderPass pass;
-    pass.name = p.value("name", std::to_string(i));
+    pass.name = std::to_string(i);
+    if (auto n = p.find("name"); n != p.end()) {
+      if (!n->is_string()) return error = where + "\"name\" must be text", nullptr;
+      pass.name = n->get<std::string>();
+    }
     for (auto k = p.begin(); k != p.end(); ++k)
       if (k.key() != "name" && k.key() != "vertex" && k.key() != "fragment" && k.key() != "state")
         return error = where + "unknown key \"" + k.key() + "\"", nullptr;

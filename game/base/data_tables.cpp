@@ -1,5 +1,8 @@
 #include "game/base/data_tables.h"
 
+#include <climits>
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/resources.h"
@@ -64,12 +67,24 @@ std::optional<RewardConfig> RewardConfig::Load(engine::Resources& resources, std
   }
   RewardConfig config;
   const nlohmann::json& j = *asset->data;
+  // Whole numbers only, and within the integer range: a price is never wrapped or rounded.
+  auto integer = [](const nlohmann::json& v, const std::string& key) {
+    if (!v.is_number_integer() || v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX ||
+        (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT_MAX)))
+      throw std::runtime_error(key + " must be a whole number within the integer range, got " + v.dump());
+    return v.get<int>();
+  };
   try {
     if (!j.is_object()) throw std::runtime_error("it must be a JSON object");
-    if (j.contains("StoreUnlockRandomMoney")) config.StoreUnlockRandomMoney = j["StoreUnlockRandomMoney"].get<std::vector<int>>();
-    if (j.contains("StoreADRewardMoney")) config.StoreADRewardMoney = j["StoreADRewardMoney"].get<int>();
-    if (j.contains("CompletedRewardMoney")) config.CompletedRewardMoney = j["CompletedRewardMoney"].get<int>();
-    if (j.contains("AddProgress_AD")) config.AddProgress_AD = j["AddProgress_AD"].get<int>();
+    if (auto it = j.find("StoreUnlockRandomMoney"); it != j.end()) {
+      if (!it->is_array()) throw std::runtime_error("StoreUnlockRandomMoney must be a list of prices");
+      config.StoreUnlockRandomMoney.clear();
+      for (const auto& price : *it) config.StoreUnlockRandomMoney.push_back(integer(price, "StoreUnlockRandomMoney"));
+    }
+    for (auto [key, field] : {std::pair{"StoreADRewardMoney", &RewardConfig::StoreADRewardMoney},
+                              std::pair{"CompletedRewardMoney", &RewardConfig::CompletedRewardMoney},
+                              std::pair{"AddProgress_AD", &RewardConfig::AddProgress_AD}})
+      if (auto it = j.find(key); it != j.end()) config.*field = integer(*it, key);
   } catch (const std::exception& e) {
     engine::log::Error("Malformed reward tuning asset ", asset->file, ": ", e.what());
     return std::nullopt;
@@ -86,6 +101,30 @@ std::vector<std::string> RewardConfig::Check() const {
   if (StoreADRewardMoney <= 0) errors.push_back("StoreADRewardMoney must be positive");
   if (AddProgress_AD <= 0) errors.push_back("AddProgress_AD must be positive");
   return errors;
+}
+
+std::string RowProblem(const Reward_Progress& row) {
+  if (row.addProgress < 0) return "addProgress " + std::to_string(row.addProgress) + " is below zero";
+  return {};
+}
+
+std::string RowProblem(const Reward_KeyBox& row, const std::vector<int>& skinIds) {
+  if (row.skin) {
+    for (int id : row.rewardSkin)
+      if (std::find(skinIds.begin(), skinIds.end(), id) == skinIds.end())
+        return "skin " + std::to_string(id) + " is not in Data/Skin";
+    if (row.rewardSkin.empty()) return "a skin prize names no skin";
+    return {};
+  }
+  if (row.rewardMin < 0 || row.rewardMax < 0) return "a coin prize below zero";
+  if (row.rewardMax != 0 && row.rewardMax <= row.rewardMin) return "the coin range is empty";
+  return {};
+}
+
+std::string RowProblem(const Reward_LuckyBox& row) {
+  if (row.reward < 0) return "reward " + std::to_string(row.reward) + " is below zero";
+  if (row.weight < 0) return "weight " + std::to_string(row.weight) + " is below zero";
+  return {};
 }
 
 int RewardConfig::StorePrice(int unlockCount) const {

@@ -94,6 +94,12 @@ struct RewardConfig {
   int StorePrice(int unlockCount) const;
 };
 
+// Why a reward row cannot be used as written, or empty when it can. Coin prizes, weights and
+// shares are never below zero; a skin prize names a skin of Data/Skin (skinIds).
+std::string RowProblem(const Reward_Progress& row);
+std::string RowProblem(const Reward_KeyBox& row, const std::vector<int>& skinIds);
+std::string RowProblem(const Reward_LuckyBox& row);
+
 // A data row that reads a cell its row does not have: where and what.
 struct ShortRow {
   int line;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/memory.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -90,11 +91,21 @@ void Autoplay::Finish(int exitCode) {
   Report("autoplay: " + std::to_string(played_) + " levels played, " + std::to_string(won_) + " won, " +
          std::to_string(lost_) + " lost, " + std::to_string(skipped_) + " skipped;" +
          (visits.empty() ? std::string(" no reward screens") : " screens:" + visits));
+  auto mb = [](size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / (1024.0 * 1024.0));
+    return std::string(text);
+  };
+  Report("autoplay: memory " + mb(engine::ResidentBytes()) + " at the end, " +
+         (residentAtSettled_ ? mb(residentAtSettled_) + " after " + std::to_string(kSettledLevels) + " levels, "
+                             : std::string()) +
+         "peak " + mb(engine::PeakResidentBytes()));
   engine().RequestQuit(exitCode);
 }
 
 void Autoplay::Update() {
   if (done_) return;
+  if (!residentAtSettled_ && played_ >= kSettledLevels) residentAtSettled_ = engine::ResidentBytes();
   const std::string state = Act();
   const double now = engine().clock().time();
   if (state != state_) {

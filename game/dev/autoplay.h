@@ -56,6 +56,9 @@ class Autoplay : public engine::Component {
   std::string OnChainScreen(UIBase& page);
   void PlayKeyChest(UIBestReward& chest);
 
+  // The memory a soak run compares its end with: by then every kind and screen was met.
+  static constexpr int kSettledLevels = 100;
+  size_t residentAtSettled_ = 0;
   std::unique_ptr<AutoplayBot> bot_;
   int played_ = 0, won_ = 0, lost_ = 0, skipped_ = 0;
   int levelNumber_ = 0;

@@ -1,11 +1,17 @@
 #include "game/flow/content_rules.h"
 
+#include <algorithm>
+
 #include "engine/audio/clip.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/content/validator.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/scene.h"
 #include "game/base/data_tables.h"
 #include "game/base/tools.h"
+#include "game/flow/global.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/services/audio_manager.h"
 
 namespace lockup {
@@ -31,35 +37,94 @@ BetterList<Row> CheckTable(engine::Resources& resources, const std::string& name
   return rows;
 }
 
-void CheckLevels(engine::Resources& resources, const std::string& table, std::vector<std::string>& errors) {
+void CheckLevels(engine::Engine& engine, const std::string& table, std::vector<std::string>& errors) {
+  engine::Resources& resources = engine.Get<engine::Resources>();
   if (!resources.Exists<engine::TextAsset>("Data/" + table)) return;  // "LevelB" is optional
   auto rows = CheckTable<Level>(resources, table, errors);
   if (rows.size == 0) errors.push_back("Data/" + table + " has no rows: no level can be loaded");
+  std::vector<std::string> looked;
   for (const Level& l : rows) {
     std::string asset = Tools::Join("Levels/Level_", l.type, "_", l.typeid_);
-    if (!resources.Exists<engine::Template>(asset))
+    if (!resources.Exists<engine::Template>(asset)) {
       errors.push_back("Data/" + table + " level " + std::to_string(l.id) + " names " + asset + ", which does not exist");
+      continue;
+    }
+    if (std::find(looked.begin(), looked.end(), asset) != looked.end()) continue;
+    looked.push_back(asset);
+    auto tpl = resources.Load<engine::Template>(asset);
+    engine::SceneObject* level = tpl ? engine::BuildInstance(engine.scene(), *tpl) : nullptr;
+    if (!level) continue;  // the file's own errors are reported with it
+    for (const std::string& p : LevelProblems(*level, l.type)) errors.push_back(tpl->file + ": " + p);
+    engine.scene().DestroyNow(level);
   }
 }
 
+template <typename Row, typename... Args>
+void CheckRows(engine::Resources& resources, const std::string& name, std::vector<std::string>& errors,
+               const Args&... args) {
+  auto table = resources.Load<engine::TextAsset>("Data/" + name);
+  if (!table) return;
+  for (const Row& row : ParseTable<Row>(table->bytes))
+    if (std::string problem = RowProblem(row, args...); !problem.empty())
+      errors.push_back("Data/" + name + " row " + std::to_string(row.index) + ": " + problem);
+}
+
+// The first scene of the build list runs the level flow: it needs the flow and the progress store.
+void CheckMainScene(engine::Engine& engine, std::vector<std::string>& errors) {
+  auto* scenes = engine.Find<engine::SceneManager>();
+  if (!scenes || scenes->buildScenes().empty()) return;
+  const std::string path = "Scenes/" + scenes->buildScenes().front();
+  auto asset = engine.Get<engine::Resources>().Load<engine::SceneAsset>(path);
+  if (!asset) return;  // reported with the build list
+  std::vector<std::string> ignored;  // the scene's own errors are reported with its file
+  auto roots = engine::BuildSceneObjects(engine, *asset, ignored);
+  for (const char* type : {"Global", "PrefsManager"}) {
+    bool found = false;
+    for (engine::SceneObject* r : roots)
+      for (engine::Component* c : r->GetComponentsInChildren<engine::Component>(true)) found = found || c->TypeName() == type;
+    if (!found) errors.push_back(asset->file + ": no object holds " + type + ": the game would not keep the player's progress");
+  }
+  for (engine::SceneObject* r : roots) engine.scene().DestroyNow(r);
+}
+
 }  // namespace
+
+std::vector<std::string> LevelProblems(const engine::SceneObject& level, int type) {
+  std::vector<std::string> problems;
+  const MiniGameKind* kind = MiniGameKinds::Find(type);
+  const IManager* manager = nullptr;
+  for (engine::Component* c : level.GetComponentsInChildren<engine::Component>(true))
+    if (auto* m = dynamic_cast<const IManager*>(c); m && (!kind || c->TypeName() == kind->manager)) manager = m;
+  if (!manager) {
+    problems.push_back(kind ? "no object holds " + kind->manager + ", the " + kind->name + " manager"
+                            : "no object holds a mini-game manager");
+    return problems;
+  }
+  manager->CheckLevel(problems);
+  return problems;
+}
 
 void AddContentRules(engine::Engine& engine) {
   auto& validator = engine.Get<engine::Validator>();
   validator.AddRule("tables", [](engine::Engine& e, std::vector<std::string>& errors) {
     engine::Resources& resources = e.Get<engine::Resources>();
     if (!resources.Exists<engine::TextAsset>("Data/Level")) errors.push_back("missing table Data/Level");
-    CheckLevels(resources, "Level", errors);
-    CheckLevels(resources, "LevelB", errors);
-    CheckTable<Skin>(resources, "Skin", errors);
+    CheckLevels(e, "Level", errors);
+    CheckLevels(e, "LevelB", errors);
+    std::vector<int> skinIds;
+    for (const Skin& s : CheckTable<Skin>(resources, "Skin", errors)) skinIds.push_back(s.id);
     CheckTable<Reward_KeyBox>(resources, "Reward/Reward_KeyBox", errors);
     CheckTable<Reward_LuckyBox>(resources, "Reward/Reward_LuckyBox", errors);
     CheckTable<Reward_Progress>(resources, "Reward/Reward_Progress", errors);
+    CheckRows<Reward_KeyBox>(resources, "Reward/Reward_KeyBox", errors, skinIds);
+    CheckRows<Reward_LuckyBox>(resources, "Reward/Reward_LuckyBox", errors);
+    CheckRows<Reward_Progress>(resources, "Reward/Reward_Progress", errors);
     if (auto config = RewardConfig::Load(resources))
       for (auto& problem : config->Check()) errors.push_back("Data/Reward/Reward Config: " + problem);
     else
       errors.push_back("Data/Reward/Reward Config is missing or malformed");
   });
+  validator.AddRule("main scene", CheckMainScene);
   validator.AddRule("sounds", [](engine::Engine& e, std::vector<std::string>& errors) {
     engine::Resources& resources = e.Get<engine::Resources>();
     std::vector<std::string> names = AudioManager::PreloadedNames();

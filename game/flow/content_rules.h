@@ -1,8 +1,12 @@
 #pragma once
 // The game's own content checks, run by `lockup --validate`.
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class Engine;
+class SceneObject;
 }
 
 namespace lockup {
@@ -10,5 +14,9 @@ namespace lockup {
 // Tables: rows too short for their row class (file and line), the level rows' assets, the reward
 // tuning asset's rules, and a clip for every sound the game plays.
 void AddContentRules(engine::Engine& engine);
+
+// Why a built level asset of the type cannot be played: it holds no manager of its kind (or, for a
+// type no kind claims, no manager at all), or its manager finds a part missing. Empty when playable.
+std::vector<std::string> LevelProblems(const engine::SceneObject& level, int type);
 
 }  // namespace lockup

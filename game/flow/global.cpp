@@ -7,6 +7,7 @@
 #include "engine/content/template.h"
 #include "game/services/prefs_manager.h"
 #include "game/base/res_center.h"
+#include "game/flow/content_rules.h"
 #include "game/flow/level_screens.h"
 #include "game/services/flurry.h"
 #include "game/services/phone.h"
@@ -36,6 +37,11 @@ void Global::Start() {
   mUI = LevelScreens::Current();
   Phone::Init();
   if (mUI) mUI->ShowLoading();
+  if (!mPrefs) {
+    // Played on, every level would be "level 0" and nothing would be kept.
+    engine::log::Error("The scene holds no PrefsManager: the player's progress cannot be kept; no level is started");
+    return;
+  }
   StartCurLevel();
   Invoke(
       [this] {
@@ -49,6 +55,28 @@ void Global::Start() {
       0.5f);
   isFirst = mPrefs && mPrefs->IsFirst();
 }
+
+namespace {
+// Rows the game cannot use as written are left out (a share below zero counts as none), each with a
+// log line.
+template <typename Row, typename... Args>
+void Refuse(BetterList<Row>& rows, const char* table, const Args&... args) {
+  BetterList<Row> kept;
+  for (Row& row : rows) {
+    std::string problem = RowProblem(row, args...);
+    if (problem.empty()) {
+      kept.Add(row);
+      continue;
+    }
+    engine::log::Error("Data/", table, " row ", row.index, ": ", problem, "; the row is not used");
+    if constexpr (std::is_same_v<Row, Reward_Progress>) {
+      row.addProgress = 0;  // the row still names its skin, so it stays in place
+      kept.Add(row);
+    }
+  }
+  rows = std::move(kept);
+}
+}  // namespace
 
 void Global::InitData() {
   engine::Resources& resources = engine().Get<engine::Resources>();
@@ -67,6 +95,11 @@ void Global::InitData() {
   load(reward_KeyBoxList, "Reward/Reward_KeyBox");
   load(reward_LuckyBoxList, "Reward/Reward_LuckyBox");
   load(reward_ProgressList, "Reward/Reward_Progress");
+  std::vector<int> skinIds;
+  for (const Skin& s : skinList) skinIds.push_back(s.id);
+  Refuse(reward_KeyBoxList, "Reward/Reward_KeyBox", skinIds);
+  Refuse(reward_LuckyBoxList, "Reward/Reward_LuckyBox");
+  Refuse(reward_ProgressList, "Reward/Reward_Progress");
   for (const Level& l : levelList) {
     if (l.type == 6 && firstLianXian < 0) firstLianXian = l.id;
     if (l.type == 7 && firstPaiZhao < 0) firstPaiZhao = l.id;
@@ -81,16 +114,30 @@ void Global::LoadLevel(int levelID) {
     engine::log::Error("The level table is empty: no level can be loaded");
     return;
   }
-  int index = ((levelID - 1) % levelList.size + levelList.size) % levelList.size;
-  CurLevel = levelList[index];
   Tools::Destroy(curLevel.get());
   curLevel.reset();
-  std::string name = Tools::Join("Level_", CurLevel.type, "_", CurLevel.typeid_);
-  if (auto tpl = ResCenter::LoadTemplate("Levels/" + name))
-    curLevel = engine::Instantiate(scene(), *tpl);
-  else
-    engine::log::Error("Missing level asset Levels/", name);
-  CurLevelName = name;
+  // A level asset that cannot be played is passed by for the next row's, the stored level kept.
+  for (int tried = 0; tried < levelList.size && !curLevel; ++tried) {
+    int index = ((levelID - 1 + tried) % levelList.size + levelList.size) % levelList.size;
+    CurLevel = levelList[index];
+    std::string name = Tools::Join("Level_", CurLevel.type, "_", CurLevel.typeid_);
+    CurLevelName = name;
+    auto tpl = ResCenter::LoadTemplate("Levels/" + name);
+    if (!tpl) {
+      engine::log::Error("Missing level asset Levels/", name);
+      continue;
+    }
+    engine::SceneObject* level = engine::BuildInstance(scene(), *tpl);
+    if (!level) continue;
+    auto problems = LevelProblems(*level, CurLevel.type);
+    if (problems.empty()) {
+      scene().FinishConstruction(*level);
+      curLevel = level;
+      break;
+    }
+    for (const std::string& p : problems) engine::log::Error(tpl->file, ": ", p, "; the level is not played");
+    scene().DestroyNow(level);
+  }
 }
 
 bool Global::ReloadWithoutFlow() {
@@ -106,6 +153,7 @@ void Global::NextLevel() {
   loseCount = 0;
   if (g.mUI) g.mUI->ShowResult(true, false);
   if (g.mPrefs) {
+    auto won = g.mPrefs->Group();  // the once-only marker goes with the level it marks
     int n = g.mPrefs->CurLevel();
     if (std::string range = LevelRange(n); !range.empty()) Flurry::LogOnceEvent(range, "level_complete", n);
     g.mPrefs->NextLevel();

@@ -37,6 +37,9 @@ class IManager {
   // True for a kind whose second chance re-creates its level, which then continues from what
   // the level flow kept (bus loading, from `JiCheData`).
   virtual bool ReloadsOnSecondChance() const { return false; }
+  // What its level asset lacks for a game to be played (one line per problem, naming the field),
+  // asked before the level comes alive; a level with problems is not played.
+  virtual void CheckLevel(std::vector<std::string>& problems) const { (void)problems; }
 };
 
 // The bus-loading state kept across the re-creation of its level; its fields come with that

@@ -247,6 +247,7 @@ void UIBestReward::ClickGrid(int index) {
   ++openTimes;
   ShowKeyIcons();
   PrefsManager* prefs = PrefsManager::Instance();
+  engine::Prefs::Group opening(engine().Get<engine::Prefs>());  // the key and its prize are one commit
   if (prefs) prefs->UseKey();
   grid.IsOpened = true;
 

@@ -286,13 +286,17 @@ void UIStore::OnBtnUnlockClick() {
   if (isLocked || !isClassic || !prefs) return;
   std::vector<int> candidates = Candidates();
   if (candidates.empty()) return;
-  if (!prefs->AddCoinNum(-Price())) return;
-  int pick = candidates.size() == 1 ? 0 : engine().random().Range(0, int(candidates.size()));
-  int unlockIndex = candidates[size_t(pick)];
-  int id = classicGrids[size_t(unlockIndex)]->ID();
-  prefs->AddUnlockCount();
+  int pick = 0, unlockIndex = 0, id = 0;
+  {
+    auto purchase = prefs->Group();  // the coins, the count and the skin are one commit
+    if (!prefs->AddCoinNum(-Price())) return;
+    pick = candidates.size() == 1 ? 0 : engine().random().Range(0, int(candidates.size()));
+    unlockIndex = candidates[size_t(pick)];
+    id = classicGrids[size_t(unlockIndex)]->ID();
+    prefs->AddUnlockCount();
+    prefs->UnlockCha(id);
+  }
   Flurry::LogEvent("Character", "Shop", id);
-  prefs->UnlockCha(id);
   if (candidates.size() == 1) UnlockItem(unlockIndex);
   else UnlockCoroutine(unlockIndex, std::move(candidates));
   UpdateUnlockRandomBtn();

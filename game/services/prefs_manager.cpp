@@ -1,5 +1,10 @@
 #include "game/services/prefs_manager.h"
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
 #include "engine/content/registry.h"
 #include "engine/prefs/prefs.h"
 #include "game/base/data_extension.h"
@@ -9,23 +14,71 @@
 
 namespace lockup {
 
+engine::Prefs::Group PrefsManager::Group() const { return engine::Prefs::Group(store()); }
+
 engine::Prefs& PrefsManager::store() const { return engine().Get<engine::Prefs>(); }
 
 void PrefsManager::OnAwake() { Load(); }
 
+namespace {
+
+// A count the game only ever adds one to stays far from the integer limit.
+constexpr int kMaxCount = 1000000;
+
+// A stored integer as the game may use it: one stored under another type is read as a number if
+// it holds one, and a value out of range is clamped. Either is logged with what was read and
+// written back as read, so the store holds what the game uses.
+int ReadInt(engine::Prefs& p, const char* key, int defaultValue, int lo, int hi) {
+  using Type = engine::Prefs::Type;
+  std::string read;
+  long long v = defaultValue;
+  switch (p.TypeOf(key)) {
+    case Type::None: return defaultValue;
+    case Type::Int: v = p.GetInt(key); break;
+    case Type::Float: {
+      float f = p.GetFloat(key);
+      read = "the number " + std::to_string(f);
+      if (std::isfinite(f)) v = std::llround(std::clamp(double(f), -1e18, 1e18));
+      break;
+    }
+    case Type::String: {
+      std::string text = p.GetString(key);
+      read = "the text \"" + text + "\"";
+      long long n = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+      if (ec == std::errc() && end == text.data() + text.size()) v = n;
+      break;
+    }
+  }
+  long long clamped = std::clamp<long long>(v, lo, hi);
+  if (read.empty() && clamped == v) return int(v);
+  if (read.empty()) read = std::to_string(v);
+  engine::log::Warn("PrefsManager: stored ", key, " holds ", read, "; reading it as ", clamped);
+  p.SetInt(key, int(clamped));
+  return int(clamped);
+}
+
+}  // namespace
+
 void PrefsManager::Load() {
   engine::Prefs& p = store();
+  engine::Prefs::Group corrections(p);
   isFirst_ = p.GetInt("IsFirst", 1) == 1;
   if (isFirst_) p.SetInt("IsFirst", 0);
   vibrate_ = Tools::GetBool(p, "Vibrate", true);
-  curLevel_ = p.GetInt("CurLevel", 1);
-  coinNum_ = p.GetInt("CoinNum", 0);
-  keyCount_ = p.GetInt("KeyCount", 0);
-  playerID_ = p.GetInt("PlayerID", 1);
+  curLevel_ = ReadInt(p, "CurLevel", 1, 1, kMaxCount);
+  coinNum_ = ReadInt(p, "CoinNum", 0, 0, INT_MAX);
+  keyCount_ = ReadInt(p, "KeyCount", 0, 0, 3);
+  playerID_ = ReadInt(p, "PlayerID", 1, 1, INT_MAX);
   chaProgress_ = p.GetFloat("ChaProgress", 0);
-  chaUnlockCount_ = p.GetInt("ChaUnlockCount", 0);
-  chaProgressIndex_ = p.GetInt("ChaProgressIndex", 0);
-  lastGetKeyLevel_ = p.GetInt("LAST_GET_KEY_LEVEL", 0);
+  if (!(chaProgress_ >= 0 && chaProgress_ <= 1)) {
+    engine::log::Warn("PrefsManager: stored ChaProgress holds ", chaProgress_, "; reading it as 0");
+    chaProgress_ = 0;
+    p.SetFloat("ChaProgress", 0);
+  }
+  chaUnlockCount_ = ReadInt(p, "ChaUnlockCount", 0, 0, kMaxCount);
+  chaProgressIndex_ = ReadInt(p, "ChaProgressIndex", 0, -1, kMaxCount);
+  lastGetKeyLevel_ = ReadInt(p, "LAST_GET_KEY_LEVEL", 0, 0, kMaxCount);
   lockOrder_ = Tools::GetBool(p, "LockOrder", false);
   order_ = Tools::GetIntArr(p, "Order");
   chaUnlock_ = Tools::GetIntList(p, "ChaUnlock");
@@ -33,7 +86,7 @@ void PrefsManager::Load() {
     chaUnlock_.Add(1);  // skin 1 is always owned
     Tools::SetList(p, "ChaUnlock", chaUnlock_);
   }
-  firstTime_ = p.GetInt("FirstTime", -1);
+  firstTime_ = ReadInt(p, "FirstTime", -1, -1, INT_MAX);
   ReportFirstRun();
 }
 
@@ -65,12 +118,14 @@ void PrefsManager::UseCha(int id) {
 }
 
 void PrefsManager::AddUnlockCount() {
+  if (chaUnlockCount_ >= kMaxCount) return;
   ++chaUnlockCount_;
   store().SetInt("ChaUnlockCount", chaUnlockCount_);
 }
 
 void PrefsManager::UnlockCha(int id) {
   if (IsChaUnlock(id)) return;
+  engine::Prefs::Group together(store());
   playerID_ = id;
   store().SetInt("PlayerID", id);
   chaUnlock_.Add(id);
@@ -78,12 +133,15 @@ void PrefsManager::UnlockCha(int id) {
 }
 
 void PrefsManager::NextLevel() {
+  engine::Prefs::Group together(store());
   Unlock();
+  if (curLevel_ >= kMaxCount) return;
   ++curLevel_;
   store().SetInt("CurLevel", curLevel_);
 }
 
 void PrefsManager::PreLevel() {
+  engine::Prefs::Group together(store());
   Unlock();
   if (curLevel_ <= 1) return;
   --curLevel_;
@@ -92,6 +150,7 @@ void PrefsManager::PreLevel() {
 
 void PrefsManager::AddKeyCount() {
   if (keyCount_ >= 3) return;
+  engine::Prefs::Group together(store());
   ++keyCount_;
   store().SetInt("KeyCount", keyCount_);
   lastGetKeyLevel_ = curLevel_;
@@ -111,6 +170,7 @@ void PrefsManager::ClearKey() {
 }
 
 bool PrefsManager::AddProgress(float add, const BetterList<Reward_Progress>& rows) {
+  engine::Prefs::Group together(store());
   chaProgress_ += add;
   if (chaProgress_ < 1) {
     store().SetFloat("ChaProgress", chaProgress_);
@@ -147,6 +207,7 @@ void PrefsManager::SetFirstTime(int firstTime) {
 }
 
 void PrefsManager::SetLockOrder(const std::vector<int>& order) {
+  engine::Prefs::Group together(store());
   order_ = order;
   lockOrder_ = true;
   store().SetInt("LockOrder", 1);

@@ -7,8 +7,9 @@
 #include "game/base/base_behaviour.h"
 #include "game/base/better_list.h"
 
+#include "engine/prefs/prefs.h"
+
 namespace engine {
-class Prefs;
 class TypeRegistry;
 }  // namespace engine
 
@@ -34,6 +35,10 @@ class PrefsManager : public GlobalSingleton<PrefsManager> {
   const std::optional<std::vector<int>>& Order() const { return order_; }
   const BetterList<int>& ChaUnlock() const { return chaUnlock_; }
   int FirstTime() const { return firstTime_; }
+
+  // Groups the writes of one player action (a purchase, a prize) into one commit:
+  //   { auto purchase = prefs->Group(); prefs->AddCoinNum(-price); prefs->UnlockCha(id); }
+  engine::Prefs::Group Group() const;
 
   void SetVibrateState(bool state);
   bool AddCoinNum(int addCoin);

@@ -82,6 +82,12 @@ TEST(Registry, BadValuesAreReportedAndLeaveTheFieldAlone) {
       {"notes", "\"Notes/absent\"", "missing TextAsset \"Notes/absent\""},
       {"target", "\"Body\"", "expected a reference {\"ref\": \"path\"} or null"},
       {"curve", "{\"keys\": [[0]]}", "a key is [time, value]"},
+      {"curve", "{\"keys\": [[0, 1]], \"wrap\": 5}", "\"wrap\" must be Clamp, Loop or PingPong, got an integer"},
+      {"count", "3000000000", "the integer 3000000000 is out of range"},
+      {"count", "-3000000000", "the integer -3000000000 is out of range"},
+      {"speed", "1e39", "out of range"},
+      {"offset", "[1e39, 0, 0]", "expected 3 numbers"},
+      {"turn", "{\"quaternion\": [0, 0, 0, 0]}", "a quaternion needs a non-zero length"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);

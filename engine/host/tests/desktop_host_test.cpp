@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "engine/host/analytics_log.h"
 #include "host_fixture.h"
@@ -71,6 +73,38 @@ TEST(DesktopHost, UnreadableSaveFolderConfigurationIsSkippedWholly) {
   ASSERT_FALSE(log.lines.empty());
   EXPECT_TRUE(log.Contains("host.json ignored: ")) << log.lines[0];
   EXPECT_EQ(h.host().Call("isRewardReady"), HostValue(true));
+}
+
+TEST(DesktopHost, MalformedSaveFolderConfigurationIsSetAsideSoTheNextStartIsClean) {
+  const struct {
+    std::string json;
+    const char* reason;
+  } cases[] = {
+      {std::string(50000, '{') + std::string(50000, '}'), "nested 50000 levels deep"},
+      {R"({"switches": {"reward": fals)", "parse error"},
+      {"[1, 2]", "expected an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TempDir data;
+    std::filesystem::path aside;
+    {
+      LogCapture log;
+      HostEngine h("desktop", HostOptions().Json(c.json).Data(data.path()));
+      EXPECT_TRUE(log.Contains("host.json ignored: ")) << ::testing::PrintToString(log.lines);
+      EXPECT_TRUE(log.Contains(c.reason)) << ::testing::PrintToString(log.lines);
+      EXPECT_TRUE(log.Contains("moved it aside to ")) << ::testing::PrintToString(log.lines);
+      EXPECT_EQ(h.host().Call("isRewardReady"), HostValue(true)) << "the start goes on with the content's settings";
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "host.json"));
+    for (auto& f : std::filesystem::directory_iterator(data.path()))
+      if (f.path().filename().string().rfind("host.json.corrupt-", 0) == 0) aside = f.path();
+    ASSERT_FALSE(aside.empty()) << "the bad file is kept for the player to look at";
+    EXPECT_EQ(std::filesystem::file_size(aside), c.json.size());
+    LogCapture again;
+    HostEngine h2("desktop", HostOptions().Data(data.path()));
+    EXPECT_FALSE(again.Contains("host.json")) << "the next start is clean";
+  }
 }
 
 TEST(DesktopHost, AdCountsDownInRealTimeThenSendsTheWatchedCallback) {
@@ -176,6 +210,44 @@ TEST(DesktopHost, AnalyticsFolderThatCannotBeWrittenIsReportedOnce) {
   EXPECT_EQ(log.lines.size(), 1u);
   EXPECT_TRUE(log.Contains("analytics.jsonl cannot be opened"));
   EXPECT_EQ(FindDesktopHost(h.engine)->analytics().written(), 2u);
+}
+
+TEST(AnalyticsLogFile, RotatesAtItsSizeAndKeepsOneOlderFile) {
+  TempDir data;
+  AnalyticsLog a(data.path() / "analytics.jsonl");
+  a.SetLimits(4096, 0);
+  for (int i = 0; i < 2000; ++i) a.Write("logEvent", {"event"}, {HostValue("Level_" + std::to_string(i))}, uint64_t(i));
+  auto size = [&](const char* name) { return std::filesystem::file_size(data.path() / name); };
+  EXPECT_LE(size("analytics.jsonl"), 4096u + 200u);
+  EXPECT_GE(size("analytics.jsonl.1"), 4096u);
+  EXPECT_LE(size("analytics.jsonl.1"), 4096u + 200u);
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "analytics.jsonl.2"));
+  std::ifstream in(data.path() / "analytics.jsonl");
+  std::string last, line;
+  while (std::getline(in, line)) last = line;
+  EXPECT_NE(last.find("Level_1999"), std::string::npos) << "the newest events are kept: " << last;
+  EXPECT_EQ(a.written(), 2000u);
+}
+
+TEST(AnalyticsLogFile, ANearlyFullDiskKeepsItsSpaceForTheStore) {
+  TempDir data;
+  AnalyticsLog a(data.path() / "analytics.jsonl");
+  a.Write("logEvent", {"event"}, {HostValue("before")}, 1);
+  LogCapture log;
+  // A reserve larger than any free space: the disk counts as nearly full.
+  a.SetLimits(AnalyticsLog::kRotateBytes, std::numeric_limits<uintmax_t>::max());
+  a.Write("logEvent", {"event"}, {HostValue("dropped")}, 2);
+  a.Write("logEvent", {"event"}, {HostValue("dropped too")}, 3);
+  EXPECT_EQ(a.dropped(), 2u);
+  EXPECT_EQ(log.lines.size(), 1u) << "said once";
+  EXPECT_TRUE(log.Contains("the disk is nearly full"));
+  a.SetLimits(AnalyticsLog::kRotateBytes, 0);
+  a.Write("logEvent", {"event"}, {HostValue("after")}, 4);
+  std::ifstream in(data.path() / "analytics.jsonl");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("before"), std::string::npos);
+  EXPECT_EQ(text.find("dropped"), std::string::npos);
+  EXPECT_NE(text.find("after"), std::string::npos);
 }
 
 TEST(DesktopHost, NoticesAreLoggedAndToastedBriefly) {

@@ -439,6 +439,57 @@ TEST_F(PrefsTest, ReturnedWritesAreVisibleToAnotherConnection) {
   EXPECT_TRUE(Logged(LogLevel::Error).empty());
 }
 
+TEST_F(PrefsTest, AGroupOfWritesIsOneTransactionThatOthersSeeWholeOrNotAtAll) {
+  auto prefs = Prefs::Open(file_);
+  ASSERT_TRUE(prefs);
+  prefs->SetInt("coins", 500);
+  prefs->SetInt("skins", 1);
+  RawDb raw(file_);
+  const size_t before = prefs->commits();
+  {
+    Prefs::Group purchase(*prefs);
+    prefs->SetInt("coins", 250);
+    {
+      Prefs::Group inner(*prefs);  // a grouped call inside a grouped action
+      prefs->SetInt("unlocks", 1);
+      prefs->SetString("skins", "1|7");
+    }
+    EXPECT_EQ(raw.Get("coins")->value, "500") << "nothing reaches the file before the outermost group ends";
+    EXPECT_FALSE(raw.Get("unlocks"));
+    EXPECT_EQ(prefs->GetInt("coins"), 250) << "reads see the group's writes at once";
+    prefs->DeleteKey("skins");
+    prefs->SetString("skins", "1|7");
+  }
+  EXPECT_EQ(prefs->commits(), before + 1);
+  EXPECT_EQ(raw.Get("coins")->value, "250");
+  EXPECT_EQ(raw.Get("unlocks")->value, "1");
+  EXPECT_EQ(raw.Get("skins")->value, "1|7");
+  { Prefs::Group nothing(*prefs); }
+  EXPECT_EQ(prefs->commits(), before + 1) << "an empty group writes nothing";
+  prefs->SetInt("coins", 100);
+  EXPECT_EQ(prefs->commits(), before + 2) << "outside a group every write commits at once";
+  EXPECT_EQ(raw.Get("coins")->value, "100");
+  EXPECT_TRUE(Logged(LogLevel::Error).empty());
+}
+
+TEST_F(PrefsTest, AGroupThatCannotBeWrittenIsLoggedKeptAndRetried) {
+  auto prefs = Prefs::Open(file_);
+  ASSERT_TRUE(prefs);
+  RawDb locker(file_);
+  ASSERT_EQ(locker.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+  {
+    Prefs::Group g(*prefs);
+    prefs->SetInt("a", 1);
+    prefs->SetInt("b", 2);
+  }
+  auto errors = Logged(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("cannot save 2 keys together"), std::string::npos) << errors[0];
+  ASSERT_EQ(locker.Exec("ROLLBACK"), SQLITE_OK);
+  prefs->SetInt("c", 3);
+  EXPECT_EQ(locker.Keys(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(PrefsTest, FailedWriteIsLoggedKeptAndRetried) {
   auto prefs = Prefs::Open(file_);
   ASSERT_TRUE(prefs);

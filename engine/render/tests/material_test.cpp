@@ -68,6 +68,7 @@ TEST(ShaderFile, BadFilesGiveTheReason) {
       {R"({"passes": [{"vertex": "../T.vert", "fragment": "T.frag"}]})", "beside the shader"},
       {R"({"passes": [{"vertex": "T.vert", "fragment": "T.frag", "state": {"stencil": {"ref": 300}}}]})", "0..255"},
       {"{ not json", "not valid JSON"},
+      {R"({"passes": [{"name": 5, "vertex": "T.vert", "fragment": "T.frag"}]})", "pass 0: \"name\" must be text"},
   };
   for (auto& c : cases) {
     TempDir dir;

@@ -177,3 +177,24 @@ TEST(Singletons, SceneSingletonReadsNoneOnceDestroyed) {
   w.e.Frame(0.01);
   EXPECT_EQ(Screens::Instance(), nullptr);
 }
+
+TEST(Timers, FinishedTimersAreDroppedFromTheComponent) {
+  // A long-lived component that starts short timers all the time (a coin flight every level).
+  World w;
+  Timed& t = w.Make();
+  int calls = 0;
+  TimerHandle running = t.Invoke([&] { ++calls; }, 1000);  // one that is still running throughout
+  for (int i = 0; i < 3000; ++i) {
+    t.Invoke([&] { ++calls; }, 0.01f);
+    t.WaitForUpdate([&] { ++calls; });
+    t.InvokeRepeating([&] { ++calls; }, 0, 0.01f, false, 2);
+    w.e.Frame(0.01);
+  }
+  w.Run(0.1);
+  EXPECT_EQ(calls, 3000 * 4);
+  EXPECT_LT(t.disposables().size(), 64u) << "finished timers must not pile up";
+  EXPECT_TRUE(t.disposables().Contains(running));
+  t.StopAllInvokes();
+  w.Run(1001);
+  EXPECT_EQ(calls, 3000 * 4) << "the running one was still held, so stopping all cancelled it";
+}

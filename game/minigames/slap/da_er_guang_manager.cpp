@@ -40,6 +40,14 @@ int DaErGuangManager::Grade(int times, float angle) {
 FanRenCtrl* DaErGuangManager::Player() const { return fanRens.size() > 0 ? fanRens[0].get() : nullptr; }
 FanRenCtrl* DaErGuangManager::Opponent() const { return fanRens.size() > 1 ? fanRens[1].get() : nullptr; }
 
+void DaErGuangManager::CheckLevel(std::vector<std::string>& problems) const {
+  int prisoners = 0;
+  for (const auto& f : fanRens) prisoners += f ? 1 : 0;
+  if (fanRens.size() != 2 || prisoners != 2)
+    problems.push_back("DaErGuangManager: fanRens: a fight needs 2 prisoners (FanRenCtrl), the level gives " +
+                       std::to_string(prisoners));
+}
+
 void DaErGuangManager::Prepare() {
   NewGame();
   times = 0;

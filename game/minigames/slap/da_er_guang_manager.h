@@ -44,6 +44,8 @@ class DaErGuangManager : public MiniGame<DaErGuangManager> {
   static int Grade(int times, float angle);
 
   static void Register(engine::TypeRegistry& registry);
+  // A fight needs two prisoners: the player's and the opponent.
+  void CheckLevel(std::vector<std::string>& problems) const override;
 
  protected:
   void Prepare() override;

@@ -188,6 +188,17 @@ TEST(Store, APurchaseTakesThePriceRunsTheHighlightsAndRevealsTheWonSkin) {
   }
 }
 
+TEST(Store, APurchaseIsOneCommitSoAKillNeverTakesTheCoinsWithoutTheSkin) {
+  Shopper s(600);
+  s.Open();
+  const size_t before = s.h.prefs().commits();
+  ASSERT_TRUE(s.h.Press(kStore + "/Classic/BtnUnlock"));
+  EXPECT_EQ(s.h.prefs().commits() - before, 1u) << "coins, purchase count and skin in one transaction";
+  EXPECT_EQ(s.h.prefs().GetInt("CoinNum"), 350);
+  EXPECT_EQ(s.h.prefs().GetInt("ChaUnlockCount"), 1);
+  EXPECT_EQ(s.Owned().size(), 2u);
+}
+
 TEST(Store, WithTwoLockedSkinsTheRunAlternatesForSixteenHighlights) {
   Shopper s(250, "1,2,3,5");
   s.Open();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "engine/prefs/prefs.h"
 #include "engine/testing/harness.h"
 #include "game/base/data_tables.h"
@@ -159,4 +162,84 @@ TEST(PrefsManager, FirstRunReportAtTheSecondStart) {
       EXPECT_FALSE(second.store().HasKey("First_First_Level_9")) << c.firstTime;
     }
   }
+}
+
+TEST(PrefsManager, HandEditedValuesAreClampedOrReadAsNumbersAndLogged) {
+  const struct {
+    const char* key;
+    std::function<void(engine::Prefs&)> edit;
+    std::function<int(PrefsManager&)> read;
+    int expected;
+    const char* logged;  // null: nothing to say
+  } cases[] = {
+      {"CurLevel", [](engine::Prefs& p) { p.SetInt("CurLevel", INT_MAX); }, [](PrefsManager& m) { return m.CurLevel(); },
+       1000000, "stored CurLevel holds 2147483647; reading it as 1000000"},
+      {"CurLevel", [](engine::Prefs& p) { p.SetInt("CurLevel", INT_MIN); }, [](PrefsManager& m) { return m.CurLevel(); },
+       1, "stored CurLevel holds -2147483648; reading it as 1"},
+      {"CurLevel", [](engine::Prefs& p) { p.SetString("CurLevel", "57"); }, [](PrefsManager& m) { return m.CurLevel(); },
+       57, "stored CurLevel holds the text \"57\"; reading it as 57"},
+      {"CurLevel", [](engine::Prefs& p) { p.SetFloat("CurLevel", 23.0f); }, [](PrefsManager& m) { return m.CurLevel(); },
+       23, "stored CurLevel holds the number 23"},
+      {"CurLevel", [](engine::Prefs& p) { p.SetString("CurLevel", "lots"); }, [](PrefsManager& m) { return m.CurLevel(); },
+       1, "stored CurLevel holds the text \"lots\"; reading it as 1"},
+      {"CurLevel", [](engine::Prefs& p) { p.SetInt("CurLevel", 40); }, [](PrefsManager& m) { return m.CurLevel(); }, 40,
+       nullptr},
+      {"CoinNum", [](engine::Prefs& p) { p.SetInt("CoinNum", -5); }, [](PrefsManager& m) { return m.CoinNum(); }, 0,
+       "stored CoinNum holds -5; reading it as 0"},
+      {"KeyCount", [](engine::Prefs& p) { p.SetInt("KeyCount", 9); }, [](PrefsManager& m) { return m.KeyCount(); }, 3,
+       "stored KeyCount holds 9; reading it as 3"},
+      {"ChaProgressIndex", [](engine::Prefs& p) { p.SetInt("ChaProgressIndex", INT_MAX); },
+       [](PrefsManager& m) { return m.ChaProgressIndex(); }, 1000000, "stored ChaProgressIndex holds 2147483647"},
+      {"ChaUnlockCount", [](engine::Prefs& p) { p.SetInt("ChaUnlockCount", INT_MAX); },
+       [](PrefsManager& m) { return m.ChaUnlockCount(); }, 1000000, "stored ChaUnlockCount holds 2147483647"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged ? c.logged : c.key);
+    engine::testing::TempDir dir;
+    {
+      auto store = engine::Prefs::Open(dir.path() / "prefs.db");
+      c.edit(*store);
+    }
+    engine::testing::LogCapture log;
+    {
+      Launch run(dir.path() / "prefs.db");
+      EXPECT_EQ(c.read(*run.manager), c.expected);
+      if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << ::testing::PrintToString(log.lines);
+      else EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+      // What the game plays on is what the store now holds, as an integer.
+      EXPECT_EQ(run.store().TypeOf(c.key), engine::Prefs::Type::Int);
+      EXPECT_EQ(run.store().GetInt(c.key), c.expected);
+      run.manager->NextLevel();
+      run.manager->AddUnlockCount();
+      EXPECT_GE(run.manager->CurLevel(), 1) << "no overflow past the top";
+      EXPECT_GE(run.manager->ChaUnlockCount(), 0);
+    }
+  }
+}
+
+TEST(PrefsManager, EachChangeOfSeveralKeysIsOneCommit) {
+  engine::testing::TempDir dir;
+  Launch run(dir.path() / "prefs.db");
+  PrefsManager& p = *run.manager;
+  auto commitsOf = [&](const std::function<void()>& change) {
+    size_t before = run.store().commits();
+    change();
+    return run.store().commits() - before;
+  };
+  EXPECT_EQ(commitsOf([&] { p.UnlockCha(7); }), 1u);
+  EXPECT_EQ(commitsOf([&] { p.NextLevel(); }), 1u);
+  EXPECT_EQ(commitsOf([&] { p.AddKeyCount(); }), 1u);
+  EXPECT_EQ(commitsOf([&] { p.SetLockOrder({1, 0}); }), 1u);
+  auto rows = ProgressRows({7, 8});
+  EXPECT_EQ(commitsOf([&] { p.AddProgress(1.0f, rows); }), 1u);
+  p.AddCoinNum(1000);
+  EXPECT_EQ(commitsOf([&] {
+              auto purchase = p.Group();
+              p.AddCoinNum(-250);
+              p.AddUnlockCount();
+              p.UnlockCha(9);
+            }),
+            1u);
+  EXPECT_EQ(p.CoinNum(), 750);
+  EXPECT_TRUE(p.IsChaUnlock(9));
 }
