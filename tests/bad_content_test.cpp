@@ -1,0 +1,158 @@
+// Content that is broken, or that loads but would play wrong, laid over the game's content: the
+// validator reports each with its file and reason, and the game, started on it, says so in the
+// log and goes on (or stops) without crashing.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/app.h"
+#include "engine/content/validator.h"
+#include "engine/testing/harness.h"
+#include "game/flow/global.h"
+#include "game/lockup.h"
+
+using namespace engine;
+using engine::testing::Harness;
+using engine::testing::HarnessOptions;
+using nlohmann::json;
+
+namespace {
+
+json ReadContent(const std::string& rel) {
+  std::ifstream in(std::string(LOCKUP_SOURCE_DIR) + "/content/" + rel);
+  return json::parse(in);
+}
+
+// The real first level, changed by `edit`.
+std::string FirstLevel(const std::function<void(json&)>& edit) {
+  json level = ReadContent("Levels/Level_1_1.template.json");
+  edit(level);
+  return level.dump();
+}
+
+std::string Nested(int depth) {
+  std::string text = R"({"name": "Level_1_1", "children": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
+struct Case {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> files;  // overlay path, text
+  const char* reported;                                     // in the validator's report
+  const char* logged;                                       // in the log of a run on it
+  std::string levelPlayed;                                  // the level the run makes, "" for none
+};
+
+std::vector<Case> Cases() {
+  const char* config = "Data/Reward/Reward Config.json";
+  const char* progress = "Data/Reward/Reward_Progress.csv";
+  const char* keyBox = "Data/Reward/Reward_KeyBox.csv";
+  const char* level = "Levels/Level_1_1.template.json";
+  return {
+      {"a number out of range in the tuning asset", {{config, R"({"StoreADRewardMoney": 1e400})"}},
+       "Reward Config.json: number overflow parsing '1e400'", "number overflow parsing '1e400'", "Level_1_1"},
+      {"a price beyond the integer range", {{config, R"({"StoreUnlockRandomMoney": [250, 3000000000]})"}},
+       "StoreUnlockRandomMoney must be a whole number within the integer range, got 3000000000",
+       "within the integer range", "Level_1_1"},
+      {"a position out of range", {{level, FirstLevel([](json& l) { l["children"][0]["position"] = {1e400, 0, 0}; })}},
+       "Level_1_1.template.json: number overflow", "Missing level asset Levels/Level_1_1", "Level_1_2"},
+      {"a position beyond the float range",
+       {{level, FirstLevel([](json& l) { l["children"][0]["position"] = {1e39, 0, 0}; })}},
+       "\"position\" must be [x, y, z] of finite numbers", "\"position\" must be [x, y, z] of finite numbers",
+       "Level_1_1"},
+      {"a zero quaternion",
+       {{level, FirstLevel([](json& l) { l["children"][0]["rotation"] = {{"quaternion", {0, 0, 0, 0}}}; })}},
+       "a quaternion needs a non-zero length", "a quaternion needs a non-zero length", "Level_1_1"},
+      {"a name that is not text", {{level, FirstLevel([](json& l) { l["children"][0]["name"] = 5; })}},
+       "\"name\" must be text, got an integer", "\"name\" must be text", "Level_1_1"},
+      {"children nested 20,000 deep", {{level, Nested(20000)}}, "levels deep; at most 128 are read",
+       "levels deep; at most 128 are read", "Level_1_2"},
+      {"a slap level with one prisoner",
+       {{level, FirstLevel([](json& l) { l["components"][0]["fanRens"] = json::array({{{"ref", "Player"}}}); })}},
+       "Level_1_1.template.json: DaErGuangManager: fanRens: a fight needs 2 prisoners (FanRenCtrl), the level gives 1",
+       "the level gives 1; the level is not played", "Level_1_2"},
+      {"a slap level with no prisoner",
+       {{level, FirstLevel([](json& l) { l["components"][0]["fanRens"] = json::array(); })}},
+       "a fight needs 2 prisoners (FanRenCtrl), the level gives 0", "the level is not played", "Level_1_2"},
+      {"a level without its manager", {{level, FirstLevel([](json& l) { l["components"] = json::array(); })}},
+       "Level_1_1.template.json: no object holds DaErGuangManager, the slap manager",
+       "no object holds DaErGuangManager, the slap manager; the level is not played", "Level_1_2"},
+      {"a negative progress share", {{progress, "*,index,addProgress,rewardType,reward\n*,0,-25,1,13\n*,1,20,1,14\n"}},
+       "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero",
+       "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero; the row is not used", "Level_1_1"},
+      {"a key-chest prize of an unknown skin and one below zero",
+       {{keyBox, "*,index,kind,reward,boxCount,best\n*,1,0,2-99,1,1\n*,2,1,-100,2,0\n*,3,1,50-101,3,0\n"}},
+       "Data/Reward/Reward_KeyBox row 1: skin 99 is not in Data/Skin",
+       "Data/Reward/Reward_KeyBox row 2: a coin prize below zero; the row is not used", "Level_1_1"},
+  };
+}
+
+json MainSceneWithout(const std::string& type) {
+  json scene = ReadContent("Scenes/Main.scene.json");
+  auto& objects = scene["objects"];
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+    if ((*it)["name"] == type) {
+      objects.erase(it);
+      break;
+    }
+  return scene;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  for (auto& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+HarnessOptions Over(const engine::testing::TempDir& overlay) {
+  HarnessOptions o;
+  o.contentRoots = DefaultContentRoots();
+  o.contentRoots.insert(o.contentRoots.begin(), overlay.path());
+  return o;
+}
+
+}  // namespace
+
+TEST(BadContent, EachFaultIsReportedAndTheGameGoesOnWithoutIt) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    engine::testing::TempDir overlay;
+    for (auto& [path, text] : c.files) overlay.Write(path, text);
+    Harness h(lockup::Definition(), Over(overlay));
+    ASSERT_TRUE(h.booted());
+    h.Advance(3.0);
+    EXPECT_TRUE(h.LogContains(c.logged, LogLevel::Warning)) << "the run says what it refused";
+    lockup::Global* global = lockup::Global::Instance();
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->CurLevelName, c.levelPlayed);
+    EXPECT_NE(global->curManager(), nullptr) << "a playable level is on";
+    auto report = h.engine().Get<Validator>().Run(h.engine());
+    EXPECT_TRUE(Has(report.errors, c.reported)) << ::testing::PrintToString(report.errors);
+  }
+}
+
+TEST(BadContent, AMainSceneWithoutTheFlowOrTheStoreIsReportedAndPlaysNoLevel) {
+  for (const char* missing : {"PrefsManager", "Global"}) {
+    SCOPED_TRACE(missing);
+    engine::testing::TempDir overlay;
+    overlay.Write("Scenes/Main.scene.json", MainSceneWithout(missing).dump());
+    Harness h(lockup::Definition(), Over(overlay));
+    h.Advance(3.0);
+    if (std::string(missing) == "PrefsManager") {
+      EXPECT_TRUE(h.LogContains("The scene holds no PrefsManager: the player's progress cannot be kept", LogLevel::Error));
+      ASSERT_NE(lockup::Global::Instance(), nullptr);
+      EXPECT_EQ(lockup::Global::Instance()->curManager(), nullptr) << "no level is played on";
+    }
+    EXPECT_FALSE(h.prefs().HasKey("CurLevel")) << "nothing was played, so nothing was saved";
+    auto report = h.engine().Get<Validator>().Run(h.engine());
+    EXPECT_TRUE(Has(report.errors, "Main.scene.json: no object holds " + std::string(missing)))
+        << ::testing::PrintToString(report.errors);
+  }
+}
