@@ -35,6 +35,10 @@ std::string FirstLevel(const std::function<void(json&)>& edit) {
   return level.dump();
 }
 
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+  return text.replace(text.find(what), what.size(), with);
+}
+
 std::string Nested(int depth) {
   std::string text = R"({"name": "Level_1_1", "children": [)";
   for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
@@ -61,7 +65,8 @@ std::vector<Case> Cases() {
       {"a price beyond the integer range", {{config, R"({"StoreUnlockRandomMoney": [250, 3000000000]})"}},
        "StoreUnlockRandomMoney must be a whole number within the integer range, got 3000000000",
        "within the integer range", "Level_1_1"},
-      {"a position out of range", {{level, FirstLevel([](json& l) { l["children"][0]["position"] = {1e400, 0, 0}; })}},
+      {"a position out of range", {{level, Replace(FirstLevel([](json& l) { l["children"][0]["position"] = "FAR"; }),
+                                                   "\"FAR\"", "[1e400, 0, 0]")}},
        "Level_1_1.template.json: number overflow", "Missing level asset Levels/Level_1_1", "Level_1_2"},
       {"a position beyond the float range",
        {{level, FirstLevel([](json& l) { l["children"][0]["position"] = {1e39, 0, 0}; })}},
@@ -87,10 +92,18 @@ std::vector<Case> Cases() {
       {"a negative progress share", {{progress, "*,index,addProgress,rewardType,reward\n*,0,-25,1,13\n*,1,20,1,14\n"}},
        "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero",
        "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero; the row is not used", "Level_1_1"},
-      {"a key-chest prize of an unknown skin and one below zero",
-       {{keyBox, "*,index,kind,reward,boxCount,best\n*,1,0,2-99,1,1\n*,2,1,-100,2,0\n*,3,1,50-101,3,0\n"}},
+      {"a key-chest prize of an unknown skin",
+       {{keyBox, "*,index,kind,reward,boxCount,best\n*,1,0,2-99,1,1\n*,2,1,50-101,3,0\n"}},
        "Data/Reward/Reward_KeyBox row 1: skin 99 is not in Data/Skin",
-       "Data/Reward/Reward_KeyBox row 2: a coin prize below zero; the row is not used", "Level_1_1"},
+       "Data/Reward/Reward_KeyBox row 1: skin 99 is not in Data/Skin; the row is not used", "Level_1_1"},
+      {"a key-chest prize below zero",
+       {{keyBox, "*,index,kind,reward,boxCount,best\n*,1,0,2-3,1,1\n*,2,1,-100,2,0\n"}},
+       "Data/Reward/Reward_KeyBox row 2: the prize \"-100\" holds a part that is not a number above zero",
+       "Data/Reward/Reward_KeyBox row 2: the prize \"-100\"", "Level_1_1"},
+      {"a lucky-chest reward below zero",
+       {{"Data/Reward/Reward_LuckyBox.csv", "*,index,reward,weight\n*,1,-100,40\n*,2,150,25\n"}},
+       "Data/Reward/Reward_LuckyBox row 1: reward -100 is below zero",
+       "Data/Reward/Reward_LuckyBox row 1: reward -100 is below zero; the row is not used", "Level_1_1"},
   };
 }
 

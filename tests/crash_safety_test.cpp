@@ -29,8 +29,7 @@ pid_t Launch(const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>(LOCKUP_BINARY)};
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
     execv(LOCKUP_BINARY, argv.data());
     _exit(127);
   }

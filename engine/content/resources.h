@@ -4,6 +4,7 @@
 // extensions it reads. Loaded resources are cached. A missing resource gives none; a path that
 // leaves the content roots is refused; a malformed file is logged with its path and the reason.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -85,6 +86,8 @@ class Resources : public Subsystem {
   // Drops the cache (tests, tools).
   void ClearCache() { cache_.clear(); }
   size_t loadCount() const { return loads_; }
+  // Unique to this instance in the process, unlike its address (caches outside it compare this).
+  uint64_t serial() const { return serial_; }
 
  private:
   struct Kind {
@@ -102,6 +105,8 @@ class Resources : public Subsystem {
   std::unordered_map<std::type_index, Kind> kinds_;
   std::unordered_map<std::string, std::shared_ptr<void>> cache_;  // key: kind name + '\n' + path
   size_t loads_ = 0;
+  static inline uint64_t instances_ = 0;
+  uint64_t serial_ = ++instances_;
 };
 
 // Reads a whole file; false with a reason when it can't.

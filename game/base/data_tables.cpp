@@ -59,10 +59,11 @@ Reward_LuckyBox Reward_LuckyBox::Create(const RowCells& c) { return {c.Int(0), c
 
 Reward_Progress Reward_Progress::Create(const RowCells& c) { return {c.Int(0), c.Int(1), c.Int(2), c.Int(3)}; }
 
-std::optional<RewardConfig> RewardConfig::Load(engine::Resources& resources, std::string_view path) {
+std::optional<RewardConfig> RewardConfig::Load(engine::Resources& resources, std::string_view path, std::string* why) {
   auto asset = resources.Load<engine::JsonAsset>(path);
   if (!asset) {
     engine::log::Error("Missing reward tuning asset ", path);
+    if (why) *why = "missing or malformed (see its file's report)";
     return std::nullopt;
   }
   RewardConfig config;
@@ -87,6 +88,7 @@ std::optional<RewardConfig> RewardConfig::Load(engine::Resources& resources, std
       if (auto it = j.find(key); it != j.end()) config.*field = integer(*it, key);
   } catch (const std::exception& e) {
     engine::log::Error("Malformed reward tuning asset ", asset->file, ": ", e.what());
+    if (why) *why = e.what();
     return std::nullopt;
   }
   return config;
@@ -109,6 +111,11 @@ std::string RowProblem(const Reward_Progress& row) {
 }
 
 std::string RowProblem(const Reward_KeyBox& row, const std::vector<int>& skinIds) {
+  std::string text;
+  for (size_t i = 0; i < row.strArr.size(); ++i) text += (i ? "-" : "") + row.strArr[i];
+  for (const std::string& piece : row.strArr)
+    if (piece.empty() || DataExtension::ParseInt(piece) <= 0)
+      return "the prize \"" + text + "\" holds a part that is not a number above zero (\"-\" joins a range or a list)";
   if (row.skin) {
     for (int id : row.rewardSkin)
       if (std::find(skinIds.begin(), skinIds.end(), id) == skinIds.end())

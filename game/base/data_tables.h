@@ -87,7 +87,9 @@ struct RewardConfig {
   int AddProgress_AD = 15;
 
   // Null when the asset is missing or malformed (logged with the file and the reason).
-  static std::optional<RewardConfig> Load(engine::Resources& resources, std::string_view path = "Data/Reward/Reward Config");
+  // `why`, when given, receives the reason.
+  static std::optional<RewardConfig> Load(engine::Resources& resources, std::string_view path = "Data/Reward/Reward Config",
+                                          std::string* why = nullptr);
   // The rules the game relies on; one message per broken rule.
   std::vector<std::string> Check() const;
   // The price of the next coin purchase after `unlockCount` purchases.

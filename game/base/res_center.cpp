@@ -10,9 +10,9 @@ ResCenter::Cache& ResCenter::cache() {
 engine::Resources& ResCenter::Cache::resources() {
   engine::Resources& r = engine::Engine::Current().Get<engine::Resources>();
   // A new engine (a new run in the same process) starts with an empty cache.
-  if (owner != &r) {
+  if (owner != r.serial()) {
     entries.clear();
-    owner = &r;
+    owner = r.serial();
   }
   return r;
 }

@@ -38,7 +38,7 @@ class ResCenter {
     std::shared_ptr<void> res;
   };
   struct Cache {
-    engine::Resources* owner = nullptr;
+    uint64_t owner = 0;  // the serial of the resources the entries came from
     std::unordered_map<std::string, Entry> entries;
     engine::Resources& resources();
   };

@@ -119,10 +119,11 @@ void AddContentRules(engine::Engine& engine) {
     CheckRows<Reward_KeyBox>(resources, "Reward/Reward_KeyBox", errors, skinIds);
     CheckRows<Reward_LuckyBox>(resources, "Reward/Reward_LuckyBox", errors);
     CheckRows<Reward_Progress>(resources, "Reward/Reward_Progress", errors);
-    if (auto config = RewardConfig::Load(resources))
+    std::string why;
+    if (auto config = RewardConfig::Load(resources, "Data/Reward/Reward Config", &why))
       for (auto& problem : config->Check()) errors.push_back("Data/Reward/Reward Config: " + problem);
     else
-      errors.push_back("Data/Reward/Reward Config is missing or malformed");
+      errors.push_back("Data/Reward/Reward Config is missing or malformed: " + why);
   });
   validator.AddRule("main scene", CheckMainScene);
   validator.AddRule("sounds", [](engine::Engine& e, std::vector<std::string>& errors) {

@@ -26,8 +26,8 @@ namespace {
 constexpr int kMaxCount = 1000000;
 
 // A stored integer as the game may use it: one stored under another type is read as a number if
-// it holds one, and a value out of range is clamped. Either is logged with what was read and
-// written back as read, so the store holds what the game uses.
+// it holds one, and a value out of range is clamped. Either is logged with what was read; the
+// stored value stays as it was until the game changes it.
 int ReadInt(engine::Prefs& p, const char* key, int defaultValue, int lo, int hi) {
   using Type = engine::Prefs::Type;
   std::string read;
@@ -54,7 +54,6 @@ int ReadInt(engine::Prefs& p, const char* key, int defaultValue, int lo, int hi)
   if (read.empty() && clamped == v) return int(v);
   if (read.empty()) read = std::to_string(v);
   engine::log::Warn("PrefsManager: stored ", key, " holds ", read, "; reading it as ", clamped);
-  p.SetInt(key, int(clamped));
   return int(clamped);
 }
 
@@ -62,7 +61,7 @@ int ReadInt(engine::Prefs& p, const char* key, int defaultValue, int lo, int hi)
 
 void PrefsManager::Load() {
   engine::Prefs& p = store();
-  engine::Prefs::Group corrections(p);
+  engine::Prefs::Group startUp(p);
   isFirst_ = p.GetInt("IsFirst", 1) == 1;
   if (isFirst_) p.SetInt("IsFirst", 0);
   vibrate_ = Tools::GetBool(p, "Vibrate", true);
@@ -74,7 +73,6 @@ void PrefsManager::Load() {
   if (!(chaProgress_ >= 0 && chaProgress_ <= 1)) {
     engine::log::Warn("PrefsManager: stored ChaProgress holds ", chaProgress_, "; reading it as 0");
     chaProgress_ = 0;
-    p.SetFloat("ChaProgress", 0);
   }
   chaUnlockCount_ = ReadInt(p, "ChaUnlockCount", 0, 0, kMaxCount);
   chaProgressIndex_ = ReadInt(p, "ChaProgressIndex", 0, -1, kMaxCount);

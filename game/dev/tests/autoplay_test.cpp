@@ -70,10 +70,14 @@ TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
                        std::vector<engine::HostValue>{"Ads", "Ads_VideoPlaySuccess", "Ads_Sold"}),
             2)
       << "one video per double reward";
-  ASSERT_EQ(run.lines.size(), 5u);
+  ASSERT_EQ(run.lines.size(), 6u);
   EXPECT_NE(run.lines[0].find("level 1  Level_99_1  stand-in  won in"), std::string::npos) << run.lines[0];
   EXPECT_NE(run.lines[0].find("stand-in"), std::string::npos);
   EXPECT_NE(run.lines[4].find("4 levels played, 4 won, 0 lost"), std::string::npos) << run.lines[4];
+  // The memory line: a run this short has no figure after 100 levels.
+  EXPECT_EQ(run.lines[5].rfind("autoplay: memory ", 0), 0u) << run.lines[5];
+  EXPECT_NE(run.lines[5].find(" MB at the end, peak "), std::string::npos) << run.lines[5];
+  EXPECT_EQ(run.lines[5].find("after 100 levels"), std::string::npos) << run.lines[5];
   EXPECT_EQ(run.driver->visits().at("Progress"), 4) << "the progress bar after every win";
   EXPECT_EQ(run.driver->visits().at("BestReward"), 4) << "the key chest after every win";
   EXPECT_EQ(run.driver->visits().at("Reward"), 1) << "the lucky chest after level 3";

@@ -206,9 +206,6 @@ TEST(PrefsManager, HandEditedValuesAreClampedOrReadAsNumbersAndLogged) {
       EXPECT_EQ(c.read(*run.manager), c.expected);
       if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << ::testing::PrintToString(log.lines);
       else EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
-      // What the game plays on is what the store now holds, as an integer.
-      EXPECT_EQ(run.store().TypeOf(c.key), engine::Prefs::Type::Int);
-      EXPECT_EQ(run.store().GetInt(c.key), c.expected);
       run.manager->NextLevel();
       run.manager->AddUnlockCount();
       EXPECT_GE(run.manager->CurLevel(), 1) << "no overflow past the top";
