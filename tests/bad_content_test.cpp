@@ -28,9 +28,11 @@ json ReadContent(const std::string& rel) {
   return json::parse(in);
 }
 
-// The real first level, changed by `edit`.
+// A first level made of the real slap level (manager first, environment first child), changed by
+// `edit`.
 std::string FirstLevel(const std::function<void(json&)>& edit) {
-  json level = ReadContent("Levels/Level_1_1.template.json");
+  json level = ReadContent("MiniGames/Slap/SlapLevel.template.json");
+  level["name"] = "Level_1_1";
   edit(level);
   return level.dump();
 }

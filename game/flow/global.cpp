@@ -1,6 +1,7 @@
 #include "game/flow/global.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/content/registry.h"
 #include "engine/content/scene_manager.h"
@@ -116,10 +117,13 @@ void Global::LoadLevel(int levelID) {
   }
   Tools::Destroy(curLevel.get());
   curLevel.reset();
-  // A level asset that cannot be played is passed by for the next row's, the stored level kept.
-  for (int tried = 0; tried < levelList.size && !curLevel; ++tried) {
+  // A level asset that cannot be played is passed by for the next row's, the stored level kept
+  // (an asset asked for by name is tried alone).
+  const int candidates = levelAsset ? 1 : levelList.size;
+  for (int tried = 0; tried < candidates && !curLevel; ++tried) {
     int index = ((levelID - 1 + tried) % levelList.size + levelList.size) % levelList.size;
     CurLevel = levelList[index];
+    if (levelAsset) std::tie(CurLevel.type, CurLevel.typeid_) = *levelAsset;
     std::string name = Tools::Join("Level_", CurLevel.type, "_", CurLevel.typeid_);
     CurLevelName = name;
     auto tpl = ResCenter::LoadTemplate("Levels/" + name);
@@ -200,8 +204,13 @@ void Global::Continue() {
   }
 }
 
+std::string Global::LevelAssetPath(int type, int typeId) {
+  return Tools::Join("Levels/Level_", type, "_", typeId);
+}
+
 void Global::StartNextLevel() {
   lockFailed = false;
+  levelAsset.reset();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
 }
@@ -213,6 +222,7 @@ void Global::ForceNextLevel() {
     if (std::string range = LevelRange(n); !range.empty()) Flurry::LogOnceEvent(range, "level_skip", n);
   }
   lockFailed = false;
+  levelAsset.reset();
   if (mPrefs) mPrefs->NextLevel();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
@@ -220,6 +230,7 @@ void Global::ForceNextLevel() {
 
 void Global::ForcePreLevel() {
   lockFailed = false;
+  levelAsset.reset();
   if (mPrefs) mPrefs->PreLevel();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
@@ -313,6 +324,7 @@ void Global::ResetStatics() {
   loseCount = 0;
   lockFailed = false;
   lastClickTime = -1;
+  levelAsset.reset();
 }
 
 void Global::Register(engine::TypeRegistry& registry) {
