@@ -61,6 +61,34 @@ TEST(Resources, MalformedFileIsReportedWithPathAndReason) {
   EXPECT_NE(logs.lines[0].find("line 2"), std::string::npos) << logs.lines[0];
 }
 
+namespace {
+struct Gadget {
+  static constexpr std::string_view kAssetName = "Gadget";
+};
+}  // namespace
+
+TEST(Resources, ALoaderThatThrowsGivesAMalformedFileNotAnAbort) {
+  TempDir dir;
+  dir.Write("Props/Box.gadget", "{\"size\": \"big\"}");
+  ContentEngine ce(dir.path());
+  ce.resources().RegisterLoader<Gadget>({".gadget"}, [](const fs::path& file, Resources&, std::string&) {
+    std::string bytes, error;
+    ReadFile(file, bytes, error);
+    (void)nlohmann::json::parse(bytes)["size"].get<int>();  // throws: "size" is text
+    return std::make_shared<Gadget>();
+  });
+  LogCapture logs;
+  EXPECT_EQ(ce.resources().Load<Gadget>("Props/Box"), nullptr);
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("Malformed Gadget"), std::string::npos) << logs.lines[0];
+  EXPECT_NE(logs.lines[0].find("Box.gadget: [json.exception.type_error"), std::string::npos) << logs.lines[0];
+  std::string error;
+  auto entries = ce.resources().List();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(ce.resources().Check(entries[0], error));
+  EXPECT_NE(error.find("type must be number"), std::string::npos) << error;
+}
+
 TEST(Resources, ListNamesKindsByLongestExtension) {
   TempDir dir;
   dir.Write("Data/Level.csv", "a,b");

@@ -31,3 +31,18 @@ TEST(Validator, PassesSoundContentAndReportsEachFault) {
   EXPECT_TRUE(has("levels: row 3 names no asset"));
   EXPECT_EQ(ce.engine.scene().objectCount(), 0u);
 }
+
+TEST(Validator, ARuleThatMeetsUnexpectedContentReportsItAndTheOthersStillRun) {
+  TempDir dir;
+  ContentEngine ce(dir.path());
+  Validator v;
+  v.AddRule("screens", [](Engine&, std::vector<std::string>&) {
+    nlohmann::json component = {{"type", 5}};
+    (void)component.value("type", "");  // a type that is not text
+  });
+  v.AddRule("levels", [](Engine&, std::vector<std::string>& errors) { errors.push_back("row 3 names no asset"); });
+  auto report = v.Run(ce.engine);
+  ASSERT_EQ(report.errors.size(), 2u) << ::testing::PrintToString(report.errors);
+  EXPECT_EQ(report.errors[0].rfind("screens: stopped on unexpected content: ", 0), 0u) << report.errors[0];
+  EXPECT_EQ(report.errors[1], "levels: row 3 names no asset");
+}
