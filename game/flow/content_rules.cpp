@@ -37,12 +37,13 @@ BetterList<Row> CheckTable(engine::Resources& resources, const std::string& name
   return rows;
 }
 
-void CheckLevels(engine::Engine& engine, const std::string& table, std::vector<std::string>& errors) {
+// `looked` holds the assets already built, so an asset both tables name is reported once.
+void CheckLevels(engine::Engine& engine, const std::string& table, std::vector<std::string>& looked,
+                 std::vector<std::string>& errors) {
   engine::Resources& resources = engine.Get<engine::Resources>();
   if (!resources.Exists<engine::TextAsset>("Data/" + table)) return;  // "LevelB" is optional
   auto rows = CheckTable<Level>(resources, table, errors);
   if (rows.size == 0) errors.push_back("Data/" + table + " has no rows: no level can be loaded");
-  std::vector<std::string> looked;
   for (const Level& l : rows) {
     std::string asset = Tools::Join("Levels/Level_", l.type, "_", l.typeid_);
     if (!resources.Exists<engine::Template>(asset)) {
@@ -109,8 +110,9 @@ void AddContentRules(engine::Engine& engine) {
   validator.AddRule("tables", [](engine::Engine& e, std::vector<std::string>& errors) {
     engine::Resources& resources = e.Get<engine::Resources>();
     if (!resources.Exists<engine::TextAsset>("Data/Level")) errors.push_back("missing table Data/Level");
-    CheckLevels(e, "Level", errors);
-    CheckLevels(e, "LevelB", errors);
+    std::vector<std::string> looked;
+    CheckLevels(e, "Level", looked, errors);
+    CheckLevels(e, "LevelB", looked, errors);
     std::vector<int> skinIds;
     for (const Skin& s : CheckTable<Skin>(resources, "Skin", errors)) skinIds.push_back(s.id);
     CheckTable<Reward_KeyBox>(resources, "Reward/Reward_KeyBox", errors);
