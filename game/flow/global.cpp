@@ -103,6 +103,7 @@ bool Global::ReloadWithoutFlow() {
 void Global::NextLevel() {
   if (ReloadWithoutFlow()) return;
   Global& g = *Instance();
+  ++gameEnds;
   loseCount = 0;
   if (g.mUI) g.mUI->ShowResult(true, false);
   if (g.mPrefs) {
@@ -119,6 +120,7 @@ void Global::Restart() {
     int n = g.mPrefs->CurLevel();
     if (std::string range = LevelRange(n); !range.empty()) Flurry::LogEvent(range, "level_try", n);
   }
+  ++gameEnds;
   ++loseCount;
   if (g.mUI) g.mUI->ShowResult(false, false);
 }
@@ -126,6 +128,7 @@ void Global::Restart() {
 void Global::SecondChance() {
   if (ReloadWithoutFlow()) return;
   Global& g = *Instance();
+  ++gameEnds;
   ++loseCount;
   if (g.mUI) g.mUI->ShowResult(false, true);
 }
@@ -159,6 +162,7 @@ void Global::StartNextLevel() {
 }
 
 void Global::ForceNextLevel() {
+  ++gameEnds;
   loseCount = 0;
   if (mPrefs) {
     int n = mPrefs->CurLevel();
@@ -171,6 +175,7 @@ void Global::ForceNextLevel() {
 }
 
 void Global::ForcePreLevel() {
+  ++gameEnds;
   lockFailed = false;
   if (mPrefs) mPrefs->PreLevel();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
@@ -265,6 +270,7 @@ void Global::ResetStatics() {
   loseCount = 0;
   lockFailed = false;
   lastClickTime = -1;
+  gameEnds = 0;
 }
 
 void Global::Register(engine::TypeRegistry& registry) {
