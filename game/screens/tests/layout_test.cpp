@@ -225,6 +225,33 @@ INSTANTIATE_TEST_SUITE_P(Phones, ScreenTexts, ::testing::ValuesIn(AllScreens()),
          std::to_string(info.param.shape.height);
 });
 
+// On a tall phone the store's grid stays just above its buttons, as on the reference shape; the
+// preview takes the room that is left.
+TEST(ScreenLayout, TheStoreGridSitsOnItsButtonsOnEveryShape) {
+  std::vector<float> gaps;
+  for (Shape shape : {Shape{720, 1280}, Shape{1080, 2340}}) {
+    engine::testing::HarnessOptions options;
+    options.screenWidth = shape.width;
+    options.screenHeight = shape.height;
+    Harness h(lockup::Definition(), options);
+    lockup::ScreenReview::Start(h.engine(), "store");
+    h.Advance(7);
+    engine::SceneObject* canvas = h.Find("Canvas");
+    auto box = [&](const char* path) {
+      auto* rect = h.FindComponent<engine::RectTransform>(path);
+      EXPECT_TRUE(rect) << path;
+      return rect ? OnCanvas(canvas->transform(), rect->transform(), rect->rect()) : Box{};
+    };
+    const Box panel = box("Canvas/Store/Panel"), button = box("Canvas/Store/Classic/BtnUnlock");
+    const Box preview = box("Canvas/Store/Preview"), tabs = box("Canvas/Store/Tabs");
+    gaps.push_back(panel.y0 - button.y1);
+    EXPECT_GT(tabs.y0, panel.y0) << "the tabs sit on the grid";
+    EXPECT_GT(preview.y0, tabs.y1 - 4) << "the preview stays above the tabs";
+  }
+  EXPECT_GT(gaps[0], 0);
+  EXPECT_NEAR(gaps[1], gaps[0], 2) << "no wide band between the grid and the buttons on a tall phone";
+}
+
 // The checks themselves, on a small canvas: each fault is seen, and a caption on its panel is not one.
 TEST(ScreenLayout, TheCheckSeesEachKindOfFault) {
   Harness h(lockup::Definition(), [] {
