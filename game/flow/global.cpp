@@ -1,6 +1,7 @@
 #include "game/flow/global.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/content/registry.h"
 #include "engine/content/scene_manager.h"
@@ -83,6 +84,7 @@ void Global::LoadLevel(int levelID) {
   }
   int index = ((levelID - 1) % levelList.size + levelList.size) % levelList.size;
   CurLevel = levelList[index];
+  if (levelAsset) std::tie(CurLevel.type, CurLevel.typeid_) = *levelAsset;
   Tools::Destroy(curLevel.get());
   curLevel.reset();
   std::string name = Tools::Join("Level_", CurLevel.type, "_", CurLevel.typeid_);
@@ -155,8 +157,13 @@ void Global::Continue() {
   }
 }
 
+std::string Global::LevelAssetPath(int type, int typeId) {
+  return Tools::Join("Levels/Level_", type, "_", typeId);
+}
+
 void Global::StartNextLevel() {
   lockFailed = false;
+  levelAsset.reset();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
 }
@@ -169,6 +176,7 @@ void Global::ForceNextLevel() {
     if (std::string range = LevelRange(n); !range.empty()) Flurry::LogOnceEvent(range, "level_skip", n);
   }
   lockFailed = false;
+  levelAsset.reset();
   if (mPrefs) mPrefs->NextLevel();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
@@ -177,6 +185,7 @@ void Global::ForceNextLevel() {
 void Global::ForcePreLevel() {
   ++gameEnds;
   lockFailed = false;
+  levelAsset.reset();
   if (mPrefs) mPrefs->PreLevel();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
@@ -271,6 +280,7 @@ void Global::ResetStatics() {
   lockFailed = false;
   lastClickTime = -1;
   gameEnds = 0;
+  levelAsset.reset();
 }
 
 void Global::Register(engine::TypeRegistry& registry) {
