@@ -331,6 +331,12 @@ TEST(HostConfig, ShippedConfigurationIsValid) {
   EXPECT_TRUE(engine.Get<Resources>().Exists<Template>(config.overlay));
   EXPECT_FALSE(config.ads.empty());
   for (auto& [call, ad] : config.ads) EXPECT_TRUE(config.switches.count(ad.switchName)) << call;
+  // A phone's vibration shows nothing: on the desktop it is a card only in the debug view.
+  EXPECT_FALSE(config.Switch("debug"));
+  for (const char* call : {"vibrate", "vibrateWave"}) {
+    ASSERT_TRUE(config.notices.count(call)) << call;
+    EXPECT_TRUE(config.notices.at(call).debug) << call;
+  }
 }
 
 }  // namespace
