@@ -117,6 +117,13 @@ void UIDuoZiDan::ShowHint() {
 
 void UIDuoZiDan::ShowHint2() {
   hasHide2 = false;
+  // The two hints share their place: a dodge hint nobody touched gives way at once.
+  if (hint && hint->activeSelf()) {
+    hintPulse_.Kill();
+    gestureMove_.Kill();
+    Hide(GestureParent());
+    Hide(hint.get());
+  }
   if (!hint2) return;
   hint2->SetActive(true);
   hint2Pulse_.Kill();
