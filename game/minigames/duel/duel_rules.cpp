@@ -59,21 +59,29 @@ float Number(const json& component, const char* field, float fallback) {
 struct Checker {
   std::string file;
   std::vector<std::string> errors;
+  std::vector<const json*> bases;
+  // The object at path in the asset, else in the templates it is an instance of.
+  const json* Find(const json& root, const std::string& path) const {
+    if (const json* o = FindObject(root, path)) return o;
+    for (const json* b : bases)
+      if (const json* o = FindObject(*b, path)) return o;
+    return nullptr;
+  }
   void Error(const std::string& object, const std::string& field, const std::string& what) {
     errors.push_back(file + ": object \"" + object + "\" " + field + ": " + what);
   }
 };
 
 void CheckAttacker(Checker& c, const json& root, const std::string& path, const std::string& field, bool hidden) {
-  const json* o = FindObject(root, path);
+  const json* o = c.Find(root, path);
   const json* a = o ? FindComponent(*o, "Attacker") : nullptr;
   if (!a) return c.Error(path, field, "names no object with an Attacker");
   for (const char* needed : {"modelTemplate", "rac"})
     if (!HasText(*a, needed)) c.Error(path, std::string("Attacker.") + needed, "not set");
   auto end = RefPath(*a, "end");
-  if (!end || !FindObject(root, *end)) c.Error(path, "Attacker.end", "no aim end point");
+  if (!end || !c.Find(root, *end)) c.Error(path, "Attacker.end", "no aim end point");
   for (const char* optional : {"mid", "endMoveTo"})
-    if (auto p = RefPath(*a, optional); p && !FindObject(root, *p))
+    if (auto p = RefPath(*a, optional); p && !c.Find(root, *p))
       c.Error(path, std::string("Attacker.") + optional, "names " + *p + ", which is not in the asset");
   if (a->value("isMove", false)) {
     const float delay = Number(*a, "delay", 1), fly = Number(*a, "flyTime", 0.8f);
@@ -98,8 +106,9 @@ bool HasWeaponCollider(const json& o) {
 
 }  // namespace
 
-std::vector<std::string> CheckDuelLevel(const std::string& file, const json& root) {
-  Checker c{file, {}};
+std::vector<std::string> CheckDuelLevel(const std::string& file, const json& root,
+                                        const std::vector<const json*>& bases) {
+  Checker c{file, {}, bases};
   const json* m = FindComponent(root, "DuoZiDanManager");
   if (!m) {
     c.Error(root.value("name", ""), "DuoZiDanManager", "the root holds no duel manager");
@@ -107,7 +116,7 @@ std::vector<std::string> CheckDuelLevel(const std::string& file, const json& roo
   }
   const std::string name = root.value("name", "");
   auto defender = RefPath(*m, "defender");
-  const json* d = defender ? FindObject(root, *defender) : nullptr;
+  const json* d = defender ? c.Find(root, *defender) : nullptr;
   const json* dc = d ? FindComponent(*d, "Defender") : nullptr;
   if (!dc) {
     c.Error(name, "DuoZiDanManager.defender", "names no object with a Defender");
@@ -140,7 +149,7 @@ std::vector<std::string> CheckDuelLevel(const std::string& file, const json& roo
 }
 
 std::vector<std::string> CheckWeaponTemplate(const std::string& file, const json& root, WeaponType type) {
-  Checker c{file, {}};
+  Checker c{file, {}, {}};
   const std::string name = root.value("name", "");
   const json* w = FindComponent(root, "Weapon");
   if (!w) {
@@ -180,7 +189,18 @@ void AddDuelRules(engine::Engine& engine) {
     for (const auto& entry : resources.List()) {
       if (entry.kind != engine::Template::kAssetName || entry.path.rfind("Levels/Level_3_", 0) != 0) continue;
       auto tpl = resources.Load<engine::Template>(entry.path);
-      if (tpl && tpl->root) report(CheckDuelLevel(entry.file.string(), *tpl->root));
+      if (!tpl || !tpl->root) continue;
+      // The chain of templates the level is an instance of.
+      std::vector<std::shared_ptr<engine::Template>> chain;
+      std::vector<const json*> bases;
+      for (const json* at = tpl->root.get(); at->contains("template") && (*at)["template"].is_string() && chain.size() < 16;) {
+        auto base = resources.Load<engine::Template>((*at)["template"].get<std::string>());
+        if (!base || !base->root) break;
+        chain.push_back(base);
+        bases.push_back(base->root.get());
+        at = base->root.get();
+      }
+      report(CheckDuelLevel(entry.file.string(), *tpl->root, bases));
     }
   });
 }

@@ -15,8 +15,10 @@ class Engine;
 
 namespace lockup {
 
-// Problems of one duel level asset, each naming the file, the object and the field.
-std::vector<std::string> CheckDuelLevel(const std::string& file, const nlohmann::json& root);
+// Problems of one duel level asset, each naming the file, the object and the field. `bases` are
+// the templates it is an instance of, nearest first: objects it does not hold are looked up there.
+std::vector<std::string> CheckDuelLevel(const std::string& file, const nlohmann::json& root,
+                                        const std::vector<const nlohmann::json*>& bases = {});
 // Problems of the thrown object template of a type.
 std::vector<std::string> CheckWeaponTemplate(const std::string& file, const nlohmann::json& root, WeaponType type);
 

@@ -95,3 +95,19 @@ TEST(DuelRules, AThrownObjectNeedsItsLineTrailSpinnerBodyAndTaggedCollider) {
   EXPECT_NE(All(CheckWeaponTemplate("W.json", lineless, WeaponType::Dao)).find("W.json: object \"Dao\" Weapon.aimLine"),
             std::string::npos);
 }
+
+TEST(DuelRules, ALevelFindsWhatItsBaseTemplateHolds) {
+  json level = Level();
+  json base = json::parse(R"({"name": "DuelLevel", "children": []})");
+  auto& kids = level["children"];
+  for (size_t i = 0; i < kids.size(); ++i)
+    if (kids[i]["name"] == "Defender") {
+      base["children"].push_back(kids[i]);
+      kids.erase(i);
+      break;
+    }
+  level["template"] = "DuelLevel";
+  EXPECT_NE(All(CheckDuelLevel("L.json", level)).find("names no object with a Defender"), std::string::npos)
+      << "on its own the level misses the defender";
+  EXPECT_EQ(All(CheckDuelLevel("L.json", level, {&base})), "") << "its base template holds it";
+}
