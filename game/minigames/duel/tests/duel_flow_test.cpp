@@ -162,9 +162,16 @@ TEST(DuelFlow, TheThrowBackComesHalfASecondAfterTheLastObject) {
   f.h.Advance(Weapon::GetAttackDelay(f.defender().weaponType) + 0.05);
   EXPECT_EQ(f.m().weapons.size(), 1u);
   EXPECT_FALSE(f.defender().weapon->object().activeSelf()) << "its own object left the hand";
-  f.h.Advance(0.6);
-  f.h.Step(1);
+  f.h.Advance(0.2);
   EXPECT_FALSE(f.Shown("Hint2")) << "the throw-back hint went half a second after the tap";
+
+  // The copies in the air (made at the scene's root) go with the duel.
+  engine::Ref<Weapon> copy = f.m().weapons.at(0);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->object().transform().parent(), nullptr);
+  f.h.engine().scene().Destroy(&f.m().object().transform().root().object());
+  f.h.Step(1);
+  EXPECT_FALSE(copy);
 }
 
 TEST(DuelFlow, LiftingTheFingerRecentresAndDragsStopAtTheEdges) {
