@@ -214,3 +214,25 @@ TEST(DuelFlow, TheDodgeHintShowsAfterASecondAndHidesHalfASecondAfterATouch) {
   EXPECT_FALSE(f.Shown("Hint"));
   EXPECT_FALSE(f.Shown("Gesture"));
 }
+
+TEST(DuelFlow, AnAttackerWhoseThrowIsStillOutCannotBeHit) {
+  Duel f(TwoWaves());
+  f.StartPlaying();
+  Attacker& a = f.attacker();
+  auto strike = [&] {
+    Weapon* w = f.m().CreateWeapon(WeaponType::ShiTou);
+    EXPECT_TRUE(w);
+    if (w) w->object().transform().SetPosition(a.object().transform().position() + engine::Vec3(0, 1.2f, 0));
+    f.h.Step(3);
+  };
+  strike();
+  EXPECT_FALSE(a.isDead) << "nothing counts while it holds its own object";
+  ASSERT_TRUE(f.UntilThrown());
+  strike();
+  EXPECT_FALSE(a.isDead) << "nor while its throw is in the air";
+  f.Hold(-600);
+  ASSERT_TRUE(f.h.RunUntil([&] { return a.IsComplete(); }, 6));
+  strike();
+  EXPECT_TRUE(a.isDead) << "once it flew past, a hit on the chest fells it";
+  EXPECT_EQ(f.m().roundCount, 1);
+}
