@@ -201,6 +201,35 @@ TEST(MainScene, ASkipRewardArrivingAfterTheLevelWasWonLeavesTheStoredLevelAlone)
   EXPECT_EQ(p.Label("Canvas/Main/Level"), "LEVEL 3");
 }
 
+// On the desktop host the game stands still behind a rewarded video, as on a phone: the level's
+// timers wait, and the skip lands on the level it was asked for.
+TEST(MainScene, TheGameIsPausedBehindTheDesktopHostsVideo) {
+  engine::testing::TempDir dir;
+  auto options = FlowOptions(Player::Seed(dir, 2, 0), "Main");
+  options.host = "desktop";
+  Harness h(WithStandIn(), options);
+  ASSERT_TRUE(h.WaitUntilShown("Canvas/Main/BtnPlay"));
+  h.Advance(0.5);
+  ASSERT_TRUE(h.Press("Canvas/Main/BtnPlay"));
+  ASSERT_TRUE(h.WaitUntilShown("Canvas/Game/BtnAdSkip"));
+  h.Advance(1.1);
+  bool timerRan = false;
+  ASSERT_TRUE(h.Press("Canvas/Game/BtnAdSkip"));
+  auto* host = engine::testing::FindDesktopHost(h.engine());
+  ASSERT_TRUE(host);
+  ASSERT_EQ(host->adShowing(), "internalShowVideoAds");
+  Global::Instance()->Invoke([&] { timerRan = true; }, 1);
+  const double shown = h.time();
+  h.Advance(3);
+  EXPECT_DOUBLE_EQ(h.time(), shown) << "game time stands still behind the video";
+  EXPECT_FALSE(timerRan);
+  EXPECT_TRUE(h.Find("Canvas/Game")) << "the level is still on";
+  ASSERT_TRUE(h.WaitUntilShown("Canvas/Main"));  // watched: the level is skipped
+  EXPECT_EQ(h.prefs().GetInt("CurLevel"), 3);
+  h.Advance(1.1);
+  EXPECT_TRUE(timerRan) << "and the game goes on after it";
+}
+
 TEST(MainScene, SkipWithoutAVideoDoesNothing) {
   Player p(2);
   p.StartPlaying();
