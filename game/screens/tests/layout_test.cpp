@@ -1,7 +1,8 @@
 // Every text of every screen, as the player sees it on a 720 x 1280 and a 1080 x 2340 phone:
 // it fits its box (no word broken, no line cut off, no glyph outside the box) and nothing of its
 // screen covers it or sits on it (an icon over a digit, a panel over a descender, a banner over
-// a hint). Backgrounds are what a text sits on: a graphic drawn before it that holds it whole.
+// a hint). Backgrounds are what a text sits on: a graphic drawn before it that holds it whole, or
+// one much larger than it (a glow behind a caption).
 #include <gtest/gtest.h>
 
 #include <algorithm>
