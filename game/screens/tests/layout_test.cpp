@@ -153,6 +153,7 @@ struct Case {
   // a wait of `settle` seconds.
   std::vector<const char*> taps;
   double settle = 5;
+  int level = 1;  // the stored level number it opens on
 };
 
 void ExpectTextsFit(const Case& c, Shape shape) {
@@ -161,6 +162,7 @@ void ExpectTextsFit(const Case& c, Shape shape) {
     auto prefs = engine::Prefs::Open(dir.path() / "prefs.db");
     prefs->SetString("ChaUnlock", c.ownedSkins);
     prefs->SetFloat("ChaProgress", c.progress);
+    prefs->SetInt("CurLevel", c.level);
   }
   engine::testing::HarnessOptions options;
   options.screenWidth = shape.width;
@@ -211,6 +213,7 @@ std::vector<Param> AllScreens() {
       {"progress_won", "progress", "1", 90},
       {"progress_got", "progress", "1", 90, {"Canvas/Progress/Unlock/BtnGetIt"}},
       {"slap_graded", "game", "1", 0, {"Canvas/DaErGuang/Touch"}, 0.3},
+      {"game_level3", "game", "1", 0, {}, 5, 3},  // the third level: another kind than the slap
       {"keychest", "keychest"}, {"keychest_coins", "keychest", allSkins},
       {"keychest_opened", "keychest", "1", 0, {"Canvas/BestReward/Grids/Cell4", "Canvas/BestReward/Grids/Cell0"}},
       {"luckychest", "luckychest"}, {"luckychest_opened", "luckychest", "1", 0, {"Canvas/Reward/BtnAdGet"}},
