@@ -154,6 +154,7 @@ bool Global::ReloadWithoutFlow() {
 void Global::NextLevel() {
   if (ReloadWithoutFlow()) return;
   Global& g = *Instance();
+  ++gameEnds;
   loseCount = 0;
   if (g.mUI) g.mUI->ShowResult(true, false);
   if (g.mPrefs) {
@@ -171,6 +172,7 @@ void Global::Restart() {
     int n = g.mPrefs->CurLevel();
     if (std::string range = LevelRange(n); !range.empty()) Flurry::LogEvent(range, "level_try", n);
   }
+  ++gameEnds;
   ++loseCount;
   if (g.mUI) g.mUI->ShowResult(false, false);
 }
@@ -178,6 +180,7 @@ void Global::Restart() {
 void Global::SecondChance() {
   if (ReloadWithoutFlow()) return;
   Global& g = *Instance();
+  ++gameEnds;
   ++loseCount;
   if (g.mUI) g.mUI->ShowResult(false, true);
 }
@@ -216,6 +219,7 @@ void Global::StartNextLevel() {
 }
 
 void Global::ForceNextLevel() {
+  ++gameEnds;
   loseCount = 0;
   if (mPrefs) {
     int n = mPrefs->CurLevel();
@@ -229,6 +233,7 @@ void Global::ForceNextLevel() {
 }
 
 void Global::ForcePreLevel() {
+  ++gameEnds;
   lockFailed = false;
   levelAsset.reset();
   if (mPrefs) mPrefs->PreLevel();
@@ -324,6 +329,7 @@ void Global::ResetStatics() {
   loseCount = 0;
   lockFailed = false;
   lastClickTime = -1;
+  gameEnds = 0;
   levelAsset.reset();
 }
 
