@@ -70,7 +70,7 @@ void PrefsManager::Load() {
   keyCount_ = ReadInt(p, "KeyCount", 0, 0, 3);
   playerID_ = ReadInt(p, "PlayerID", 1, 1, INT_MAX);
   chaProgress_ = p.GetFloat("ChaProgress", 0);
-  if (!(chaProgress_ >= 0 && chaProgress_ <= 1)) {
+  if (!std::isfinite(chaProgress_) || chaProgress_ < 0) {  // a full bar (1 or more) is granted by AddProgress
     engine::log::Warn("PrefsManager: stored ChaProgress holds ", chaProgress_, "; reading it as 0");
     chaProgress_ = 0;
   }
