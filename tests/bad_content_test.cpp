@@ -93,7 +93,7 @@ std::vector<Case> Cases() {
        "no object holds DaErGuangManager, the slap manager; the level is not played", "Level_1_2"},
       {"a negative progress share", {{progress, "*,index,addProgress,rewardType,reward\n*,0,-25,1,13\n*,1,20,1,14\n"}},
        "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero",
-       "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero; the row is not used", "Level_1_1"},
+       "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero; its share counts as none", "Level_1_1"},
       {"a key-chest prize of an unknown skin",
        {{keyBox, "*,index,kind,reward,boxCount,best\n*,1,0,2-99,1,1\n*,2,1,50-101,3,0\n"}},
        "Data/Reward/Reward_KeyBox row 1: skin 99 is not in Data/Skin",

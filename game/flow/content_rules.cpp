@@ -79,11 +79,13 @@ void CheckMainScene(engine::Engine& engine, std::vector<std::string>& errors) {
   if (!asset) return;  // reported with the build list
   std::vector<std::string> ignored;  // the scene's own errors are reported with its file
   auto roots = engine::BuildSceneObjects(engine, *asset, ignored);
-  for (const char* type : {"Global", "PrefsManager"}) {
+  const std::pair<const char*, const char*> needed[] = {{"Global", "no level would be played"},
+                                                       {"PrefsManager", "the player's progress would not be kept"}};
+  for (auto [type, without] : needed) {
     bool found = false;
     for (engine::SceneObject* r : roots)
       for (engine::Component* c : r->GetComponentsInChildren<engine::Component>(true)) found = found || c->TypeName() == type;
-    if (!found) errors.push_back(asset->file + ": no object holds " + type + ": the game would not keep the player's progress");
+    if (!found) errors.push_back(asset->file + ": no object holds " + type + ": " + without);
   }
   for (engine::SceneObject* r : roots) engine.scene().DestroyNow(r);
 }

@@ -69,10 +69,12 @@ void Refuse(BetterList<Row>& rows, const char* table, const Args&... args) {
       kept.Add(row);
       continue;
     }
-    engine::log::Error("Data/", table, " row ", row.index, ": ", problem, "; the row is not used");
     if constexpr (std::is_same_v<Row, Reward_Progress>) {
+      engine::log::Error("Data/", table, " row ", row.index, ": ", problem, "; its share counts as none");
       row.addProgress = 0;  // the row still names its skin, so it stays in place
       kept.Add(row);
+    } else {
+      engine::log::Error("Data/", table, " row ", row.index, ": ", problem, "; the row is not used");
     }
   }
   rows = std::move(kept);
