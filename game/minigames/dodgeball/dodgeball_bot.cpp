@@ -12,6 +12,7 @@
 #include "game/minigames/dodgeball/ai_runner.h"
 #include "game/minigames/dodgeball/runner.h"
 #include "game/minigames/dodgeball/ui_za_lan_qiu.h"
+#include "game/minigames/dodgeball/za_ren_aim_line.h"
 #include "game/minigames/dodgeball/za_ren_ctrl.h"
 #include "game/minigames/dodgeball/za_ren_manager.h"
 #include "game/services/phone.h"
@@ -24,7 +25,6 @@ constexpr float kAimAt = 1.0f;           // height the bot aims a ball to arrive
 constexpr float kAimTolerance = 0.25f;   // degrees
 constexpr float kMaxStep = 40;           // pixels the finger moves in a frame
 constexpr float kBodyLow = 0.3f, kBodyHigh = 1.45f;  // heights a ball can hit the runner at
-constexpr float kDodgeMargin = 0.8f;     // sideways clearance the bot keeps from a ball's line
 constexpr float kWeaveEdge = 3;          // where the runner turns back while weaving
 
 std::string PathOf(const engine::SceneObject& o) {
@@ -108,8 +108,6 @@ void DodgeballBot::Throw(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
   const engine::Vec3 from = me.lanQiu->transform().position();
   const float g = -engine.Get<engine::PhysicsWorld>().gravity().y;
   float yaw = 0, pitch = 0, t = 0;
-  engine::Vec3 aim = target->transform().position();
-  aim.y = kAimAt;
   for (int i = 0; i < 3; ++i) {
     engine::Vec3 led = target->transform().position() + target->dir * (ZaRenManager::kThrowDelay + t);
     led.y = kAimAt;
@@ -160,15 +158,30 @@ void DodgeballBot::Steer(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
       threatX = bp.x + bv.x * t;
     }
   }
+  // No ball in the air yet: the ground marker shows the line of the coming throw.
+  if (soonest > 1e8f && m.AimLineShown() && m.aimLine && m.aimLine->poses.size() >= 2) {
+    const engine::Vec3 a = base.InverseTransformPoint(m.aimLine->poses[0]);
+    const engine::Vec3 b = base.InverseTransformPoint(m.aimLine->poses[1]);
+    if (std::fabs(b.z - a.z) > 1e-3f && p.z > a.z) {
+      threatX = a.x + (b.x - a.x) * (p.z - a.z) / (b.z - a.z);
+      soonest = 0.5f + (p.z - a.z) / std::max(m.speed, 1.0f);
+    }
+  }
   float want = float(side_);
   if (soonest < 1e8f) {
-    // Away from the ball's line, unless the wall is too close on that side.
-    const float gap = p.x - threatX;
-    int away = gap >= 0 ? 1 : -1;
-    if (std::fabs(gap) > kDodgeMargin + 0.4f) away = 0;  // it misses anyway: keep the line
-    if (away != 0 && std::fabs(p.x + away * 1.0f) > Runner::kSideLimit - 0.3f) away = -away;
-    if (away != 0) side_ = away;
-    want = away != 0 ? float(away) : 0;
+    // Of going left, right or straight on, the way that leaves the runner furthest from the ball's
+    // line when it arrives; the current way wins a tie.
+    const float reach = m.leftRightSpeed * soonest;
+    float best = -1;
+    for (int s : {side_, -side_, 0}) {
+      const float fx = std::clamp(p.x + float(s) * reach, -Runner::kSideLimit, Runner::kSideLimit);
+      const float clear = std::fabs(fx - threatX);
+      if (clear > best + 0.05f) {
+        best = clear;
+        want = float(s);
+      }
+    }
+    if (want != 0) side_ = want > 0 ? 1 : -1;
   } else if (std::fabs(p.x) > kWeaveEdge) {
     side_ = p.x > 0 ? -1 : 1;
     want = float(side_);

@@ -34,6 +34,14 @@ void UIZaLanQiu::Init() {
   }
   SetShown(hint1.get(), false);
   SetShown(hint2.get(), false);
+  SetUpIcons();
+  animIndex = 0;
+  StopInvoke(animTimer_);
+  animTimer_ = InvokeRepeating([this] { UpdateAnim(); }, kAnimStep, kAnimStep);
+  currShooterIndex = -1;
+}
+
+void UIZaLanQiu::SetUpIcons() {
   for (int i = 0; i < kIcons; ++i) {
     const engine::Color c = size_t(i) < xiaorenColor.size() ? xiaorenColor[size_t(i)] : engine::Color::White();
     if (engine::Image* circle = At(xiaorenCircle, i)) {
@@ -45,10 +53,6 @@ void UIZaLanQiu::Init() {
   ZaRenManager* m = ZaRenManager::Instance();
   const bool shooting = !m || m->isShooting;
   RunnerDead(shooting ? kPlayerIcon : m->selectIndex);
-  animIndex = 0;
-  StopInvoke(animTimer_);
-  animTimer_ = InvokeRepeating([this] { UpdateAnim(); }, kAnimStep, kAnimStep);
-  currShooterIndex = -1;
 }
 
 void UIZaLanQiu::UpdateAnim() {

@@ -37,6 +37,8 @@ class UIZaLanQiu : public UIBase {
   bool hasHide = false;
 
   void Init() override;
+  // Every icon coloured and shown but the thrower's.
+  void SetUpIcons();
   void UpdateAnim();
   void ShowNice();
   void ShowUnluck();

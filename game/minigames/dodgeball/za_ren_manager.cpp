@@ -78,6 +78,8 @@ void ZaRenManager::Play() {
     if (!isShooting) selectIndex = picked;
   }
   uiZaLanQiu = ScreenAs<UIZaLanQiu>();
+  // The screen was set up before the bottle chose the thrower.
+  if (uiZaLanQiu) uiZaLanQiu->SetUpIcons();
   Invoke([this] { StartRun(); }, kStartRunDelay);
 }
 
