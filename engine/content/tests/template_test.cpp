@@ -16,6 +16,11 @@ const char* kGuard = R"({
       "children": [ { "name": "Head", "active": false } ] }
   ]
 })";
+bool HasError(const std::vector<std::string>& errors, const std::string& part) {
+  for (auto& e : errors)
+    if (e.find(part) != std::string::npos) return true;
+  return false;
+}
 }  // namespace
 
 TEST(Template, InstanceHasFieldsPlacementAndReferencesIntoItself) {
@@ -115,11 +120,7 @@ TEST(Template, AVariantNamingWhatItsBaseLacksIsAnError) {
                   "Body/Head": {"name": "Face"}}})");
   ContentEngine ce(dir.path());
   auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Actors/Bad"));
-  auto has = [&](const std::string& s) {
-    for (auto& e : errors)
-      if (e.find(s) != std::string::npos) return true;
-    return false;
-  };
+  auto has = [&](const std::string& s) { return HasError(errors, s); };
   EXPECT_EQ(errors.size(), 3u);
   EXPECT_TRUE(has("Bad.template.json: Bad: \"overrides\": the template has no object \"Legs\""));
   EXPECT_TRUE(has("Bad: Body: \"overrides\": the object has no Tracker component to change"));
@@ -166,11 +167,7 @@ TEST(Template, ErrorsNameFileObjectComponentAndField) {
       {"type": "Ghost"}]}], "colour": 3})");
   ContentEngine ce(dir.path());
   auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Bad"));
-  auto has = [&](const std::string& s) {
-    for (auto& e : errors)
-      if (e.find(s) != std::string::npos) return true;
-    return false;
-  };
+  auto has = [&](const std::string& s) { return HasError(errors, s); };
   EXPECT_EQ(errors.size(), 5u);
   EXPECT_TRUE(has("Bad.template.json: Root: Kid: Sample: count: expected an integer"));
   EXPECT_TRUE(has("Root: Kid: Sample: unknown field \"colour\""));
