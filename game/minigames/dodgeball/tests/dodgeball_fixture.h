@@ -25,6 +25,7 @@
 #include "game/flow/mini_game_kind.h"
 #include "game/lockup.h"
 #include "game/minigames/dodgeball/ai_runner.h"
+#include "game/minigames/dodgeball/level_rules.h"
 #include "game/minigames/dodgeball/runner.h"
 #include "game/minigames/dodgeball/spin_bottle.h"
 #include "game/minigames/dodgeball/ui_za_lan_qiu.h"
@@ -54,10 +55,14 @@ inline std::vector<int> DodgeballLevels(bool throwing) {
     if (l.type != 11) continue;
     const auto asset = nlohmann::json::parse(
         ReadFile(content / ("Levels/Level_11_" + std::to_string(l.typeid_) + ".template.json")), nullptr, false);
-    bool shooting = true;
-    if (asset.is_object())
-      for (const auto& c : asset["components"])
-        if (c.value("type", "") == "ZaRenManager") shooting = c.value("isShooting", true);
+    std::vector<std::unique_ptr<nlohmann::json>> held;
+    const TemplateRoots bases = [&](const std::string& path) -> const nlohmann::json* {
+      held.push_back(std::make_unique<nlohmann::json>(
+          nlohmann::json::parse(ReadFile(content / (path + ".template.json")), nullptr, false)));
+      return held.back()->is_discarded() ? nullptr : held.back().get();
+    };
+    const nlohmann::json manager = ZaRenManagerOf(asset, bases);
+    const bool shooting = manager.is_object() ? manager.value("isShooting", true) : true;
     if (shooting == throwing) out.push_back(l.id);
   }
   return out;

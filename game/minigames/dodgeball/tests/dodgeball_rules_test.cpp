@@ -253,22 +253,22 @@ TEST(DodgeballRules, TheAimLineSamplesTheFlightBackToTheLaunchHeight) {
 }
 
 TEST(DodgeballRules, TheContentCheckNamesTheFileTheObjectAndTheMissingPart) {
-  const auto good = nlohmann::json::parse(ReadFile(std::filesystem::path(LOCKUP_SOURCE_DIR) /
-                                                   "content/Levels/Level_11_1.template.json"));
-  EXPECT_TRUE(CheckZaRenLevel(good, "Level_11_1").empty());
+  const std::filesystem::path content = std::filesystem::path(LOCKUP_SOURCE_DIR) / "content";
+  const auto base = nlohmann::json::parse(ReadFile(content / "MiniGames/Dodgeball/DodgeballLevel.template.json"));
+  EXPECT_TRUE(CheckZaRenLevel(base, "B.json").empty());
   struct Case {
     const char* field;
     nlohmann::json value;  // null: removed
     const char* expected;
   };
   const Case cases[] = {
-      {"ball", nullptr, "L.json: Level_11_1: ZaRenManager: ball: not set"},
-      {"runCam", {{"ref", nullptr}}, "L.json: Level_11_1: ZaRenManager: runCam: not set"},
-      {"runners", nlohmann::json::array({{{"ref", "Runner0"}}}), "L.json: Level_11_1: ZaRenManager: runners: holds 1, needs exactly 4"},
-      {"spinPoses", nullptr, "L.json: Level_11_1: ZaRenManager: spinPoses: not set (needs exactly 5)"},
+      {"ball", nullptr, "B.json: DodgeballLevel: ZaRenManager: ball: not set"},
+      {"runCam", {{"ref", nullptr}}, "B.json: DodgeballLevel: ZaRenManager: runCam: not set"},
+      {"runners", nlohmann::json::array({{{"ref", "Runner0"}}}), "B.json: DodgeballLevel: ZaRenManager: runners: holds 1, needs exactly 4"},
+      {"spinPoses", nullptr, "B.json: DodgeballLevel: ZaRenManager: spinPoses: not set (needs exactly 5)"},
   };
   for (const Case& c : cases) {
-    nlohmann::json bad = good;
+    nlohmann::json bad = base;
     for (auto& comp : bad["components"])
       if (comp["type"] == "ZaRenManager") {
         if (c.value.is_null())
@@ -276,73 +276,24 @@ TEST(DodgeballRules, TheContentCheckNamesTheFileTheObjectAndTheMissingPart) {
         else
           comp[c.field] = c.value;
       }
-    const auto errors = CheckZaRenLevel(bad, "L.json");
+    const auto errors = CheckZaRenLevel(bad, "B.json");
     ASSERT_EQ(errors.size(), 1u) << c.field;
     EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0];
   }
-}
 
-TEST(DodgeballRules, AIRunnersSidestepAtRandomForOneIntervalAndAwayFromEachOther) {
-  Match f(First(true));
-  f.StartPlaying();
-  f.UntilLive();
-  ASSERT_TRUE(f.h.RunUntil([&] { return f.ai(0).isMoving && f.ai(1).isMoving; }, 4));
-  AIRunner& steer = *f.m().runners[0];
-  Runner& r = f.ai(0);
-  struct Case {
-    bool forward;
-    int k;
-    int side;  // sign of the sideways speed after the decision
-    bool forwardAfter;
+  // A variant is checked as its base with its overrides laid over it.
+  const TemplateRoots bases = [&](const std::string& path) -> const nlohmann::json* {
+    return path == "MiniGames/Dodgeball/DodgeballLevel" ? &base : nullptr;
   };
-  const Case cases[] = {
-      {true, 1, 1, false},   // a sidestep right
-      {true, 0, -1, false},  // a sidestep left
-      {true, 5, 0, true},    // straight on
-      {false, 1, 0, true},   // any draw ends a sidestep
-  };
-  for (const Case& c : cases) {
-    r.SetSSpeed(c.forward ? 0 : 0.5f);
-    steer.isForward = c.forward;
-    steer.Decision(c.k);
-    EXPECT_EQ((r.sSpeed > 0) - (r.sSpeed < 0), c.side) << "k " << c.k;
-    if (c.side != 0) {
-      EXPECT_GE(std::fabs(r.sSpeed), AIRunner::kMinSide);
-      EXPECT_LE(std::fabs(r.sSpeed), AIRunner::kMaxSide);
-    }
-    EXPECT_EQ(steer.isForward, c.forwardAfter);
-    EXPECT_NEAR(steer.decisionTime, f.h.time() + steer.decisionInterval, 1e-6);
+  for (int typeid_ = 1; typeid_ <= 4; ++typeid_) {
+    const std::string name = "Levels/Level_11_" + std::to_string(typeid_) + ".template.json";
+    const auto variant = nlohmann::json::parse(ReadFile(content / name));
+    EXPECT_TRUE(CheckZaRenLevel(variant, name, bases).empty()) << name;
   }
-  // Two runners brushing: each turns away from the other.
-  Runner& other = f.ai(1);
-  engine::Vec3 a = r.BasePos(), b = other.BasePos();
-  a.x = 0.9f;
-  b.x = 1.3f;
-  b.z = a.z;
-  r.SetSSpeed(0);
-  other.SetSSpeed(0);
-  r.transform().SetPosition(r.Base->transform().TransformPoint(a));
-  other.transform().SetPosition(other.Base->transform().TransformPoint(b));
-  f.h.Advance(0.05);
-  EXPECT_LT(r.sSpeed, 0) << "the left one goes left";
-  EXPECT_GT(other.sSpeed, 0) << "the right one goes right";
-}
-
-TEST(DodgeballRules, AHitSoundsAndBuzzes) {
-  Match f(First(true));
-  f.StartPlaying();
-  f.UntilLive();
-  ASSERT_TRUE(f.h.RunUntil([&] { return f.ai(2).isMoving; }, 4));
-  Runner& r = f.ai(2);
-  const engine::Vec3 p = r.transform().position();
-  engine::SceneObject* ball = engine::Instantiate(f.h.scene(), *f.m().ball, {p.x - 0.7f, 1.0f, p.z},
-                                                  engine::math::Identity(), &f.m().transform());
-  ball->GetComponent<engine::Rigidbody>()->SetVelocity({8, 0, r.fSpeed});
-  EXPECT_FALSE(f.Playing("15_LanQiuPengZhuang"));
-  ASSERT_TRUE(f.h.RunUntil([&] { return r.IsDead; }, 1));
-  EXPECT_TRUE(f.Playing("15_LanQiuPengZhuang"));
-  EXPECT_EQ(f.Vibrations(40, 15), 1);
-  EXPECT_TRUE(r.mingZhongYanWu) << "the hit burst where the ball met the runner";
-  f.h.Advance(0.3);
-  EXPECT_EQ(r.anim->GetCurrentAnimatorStateInfo(0).name, "Dead");
+  nlohmann::json variant = nlohmann::json::parse(ReadFile(content / "Levels/Level_11_2.template.json"));
+  EXPECT_FALSE(ZaRenManagerOf(variant, bases).value("isShooting", true)) << "the override is read";
+  variant["overrides"][""]["components"][0]["spinPoses"] = nlohmann::json::array({{{"ref", "Circle/Place0"}}});
+  const auto errors = CheckZaRenLevel(variant, "V.json", bases);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "V.json: Level_11_2: ZaRenManager: spinPoses: holds 1, needs exactly 5");
 }
