@@ -147,6 +147,10 @@ void DodgeballBot::Steer(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
     if (!body || body->isKinematic) continue;
     const engine::Vec3 bp = base.InverseTransformPoint(body->position());
     const engine::Vec3 bv = base.InverseTransformDirection(body->velocity());
+    if (bp.z > p.z && std::find(passed_.begin(), passed_.end(), &o) == passed_.end()) {
+      passed_.emplace_back(&o);
+      ++dodged_;
+    }
     const float closing = bv.z - me.fSpeed;
     if (closing <= 0.1f) continue;
     const float t = (p.z - bp.z) / closing;
@@ -204,6 +208,9 @@ void DodgeballBot::Steer(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
   Move(engine, pointer_ + step);
 }
 
-std::string DodgeballBot::Summary() const { return throws_ > 0 ? Tools::Join(throws_, " throws") : std::string(); }
+std::string DodgeballBot::Summary() const {
+  if (throws_ > 0) return Tools::Join(throws_, " throws");
+  return dodged_ > 0 ? Tools::Join(dodged_, " balls dodged") : std::string();
+}
 
 }  // namespace lockup

@@ -5,13 +5,16 @@
 // ball in the air, weaving across the course while none is.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "game/flow/mini_game_kind.h"
 
 namespace engine {
 class Engine;
-}
+class SceneObject;
+}  // namespace engine
 
 namespace lockup {
 
@@ -38,6 +41,8 @@ class DodgeballBot : public AutoplayBot {
   bool held_ = false;
   engine::Vec2 pointer_{0, 0};
   int throws_ = 0;
+  int dodged_ = 0;
+  std::vector<engine::Ref<engine::SceneObject>> passed_;  // balls already behind the runner
   int side_ = 1;  // the way the runner weaves while nothing is in the air
   int waitFrames_ = 0;
 };
