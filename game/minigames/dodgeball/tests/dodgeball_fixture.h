@@ -69,12 +69,15 @@ inline std::vector<int> DodgeballLevels(bool throwing) {
 }
 
 struct Match {
-  explicit Match(int level, uint64_t seed = 1) : h(Definition(), Options(Seed(dir, level), seed)) {
+  // skin: the skin the store has the player wearing (0: the first one's).
+  explicit Match(int level, uint64_t seed = 1, int skin = 0) : h(Definition(), Options(Seed(dir, level, skin), seed)) {
     h.Step(2);
     host().ClearCalls();
   }
-  static std::filesystem::path Seed(engine::testing::TempDir& d, int level) {
-    engine::Prefs::Open(d.path() / "prefs.db")->SetInt("CurLevel", level);
+  static std::filesystem::path Seed(engine::testing::TempDir& d, int level, int skin) {
+    auto prefs = engine::Prefs::Open(d.path() / "prefs.db");
+    prefs->SetInt("CurLevel", level);
+    if (skin > 0) prefs->SetInt("PlayerID", skin);
     return d.path();
   }
   static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, uint64_t seed) {

@@ -3,6 +3,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/render/render_system.h"
+#include "game/rewards/charater_skin.h"
 
 using namespace lockup;
 using namespace lockup::testing;
@@ -182,4 +183,18 @@ TEST(DodgeballMatch, RunningModeAHitIsAPlainLoss) {
   ASSERT_TRUE(f.Tap("Canvas/Final/BtnRetry"));
   ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Main/BtnPlay"));
   EXPECT_NE(ZaRenManager::Instance(), lost) << "a retry builds the level afresh";
+}
+
+TEST(DodgeballMatch, ThePlayersRunnerWearsTheEquippedSkin) {
+  const int level = First(false);
+  ASSERT_GT(level, 0);
+  Match f(level, 1, 6);  // the sixth skin, worn since an earlier run
+  f.StartPlaying();
+  f.h.Step(2);
+  auto* skin = f.player().object().GetComponentInChildren<CharaterSkin>();
+  ASSERT_TRUE(skin) << "the player's model is the dressed character";
+  ASSERT_TRUE(skin->currSkin);
+  EXPECT_EQ(skin->currSkin->name(), "Prisoner_Punk");
+  for (int i = 0; i < 4; ++i)
+    EXPECT_FALSE(f.ai(i).object().GetComponentInChildren<CharaterSkin>()) << "AI prisoners keep their own clothes";
 }
