@@ -198,3 +198,27 @@ TEST(DodgeballMatch, ThePlayersRunnerWearsTheEquippedSkin) {
   for (int i = 0; i < 4; ++i)
     EXPECT_FALSE(f.ai(i).object().GetComponentInChildren<CharaterSkin>()) << "AI prisoners keep their own clothes";
 }
+
+TEST(DodgeballMatch, TheBottleNeverPicksThePlayerToRunAndAlwaysToThrow) {
+  for (bool throwing : {true, false}) {
+    const int level = First(throwing);
+    ASSERT_GT(level, 0);
+    for (uint64_t seed = 1; seed <= 5; ++seed) {
+      Match f(level, seed);
+      f.StartPlaying();
+      ZaRenManager& m = f.m();
+      const int place = int(m.spinBottle->angle / m.spinBottle->inter + 0.5f);
+      if (throwing) {
+        EXPECT_EQ(place, m.playerPlace()) << "seed " << seed;
+      } else {
+        EXPECT_NE(place, m.playerPlace()) << "seed " << seed;
+        EXPECT_EQ(m.spinBottle->AIIndexAt(place), m.selectIndex) << "seed " << seed;
+      }
+      // The bottle turns four whole turns onto the place in two seconds, then buzzes.
+      f.h.Advance(SpinBottle::kSpinTime + 0.1);
+      const float heading = m.spinBottle->transform().eulerAngles().y;
+      EXPECT_NEAR(engine::math::DeltaAngle(heading, m.spinBottle->angle), 0, 0.5f) << "seed " << seed;
+      EXPECT_EQ(f.Vibrations(30, 15), 1);
+    }
+  }
+}
