@@ -297,3 +297,70 @@ TEST(DodgeballRules, TheContentCheckNamesTheFileTheObjectAndTheMissingPart) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "V.json: Level_11_2: ZaRenManager: spinPoses: holds 1, needs exactly 5");
 }
+
+TEST(DodgeballRules, AIRunnersSidestepAtRandomForOneIntervalAndAwayFromEachOther) {
+  Match f(First(true));
+  f.StartPlaying();
+  f.UntilLive();
+  ASSERT_TRUE(f.h.RunUntil([&] { return f.ai(0).isMoving && f.ai(1).isMoving; }, 4));
+  AIRunner& steer = *f.m().runners[0];
+  Runner& r = f.ai(0);
+  struct Case {
+    bool forward;
+    int k;
+    int side;  // sign of the sideways speed after the decision
+    bool forwardAfter;
+  };
+  const Case cases[] = {
+      {true, 1, 1, false},   // a sidestep right
+      {true, 0, -1, false},  // a sidestep left
+      {true, 5, 0, true},    // straight on
+      {false, 1, 0, true},   // any draw ends a sidestep
+  };
+  for (const Case& c : cases) {
+    r.SetSSpeed(c.forward ? 0 : 0.5f);
+    steer.isForward = c.forward;
+    steer.Decision(c.k);
+    EXPECT_EQ((r.sSpeed > 0) - (r.sSpeed < 0), c.side) << "k " << c.k;
+    if (c.side != 0) {
+      EXPECT_GE(std::fabs(r.sSpeed), AIRunner::kMinSide);
+      EXPECT_LE(std::fabs(r.sSpeed), AIRunner::kMaxSide);
+    }
+    EXPECT_EQ(steer.isForward, c.forwardAfter);
+    EXPECT_NEAR(steer.decisionTime, f.h.time() + steer.decisionInterval, 1e-6);
+  }
+  // Two runners brushing: each turns away from the other.
+  Runner& other = f.ai(1);
+  engine::Vec3 a = r.BasePos(), b = other.BasePos();
+  a.x = 0.9f;
+  b.x = 1.3f;
+  b.z = a.z;
+  r.SetSSpeed(0);
+  other.SetSSpeed(0);
+  r.transform().SetPosition(r.Base->transform().TransformPoint(a));
+  other.transform().SetPosition(other.Base->transform().TransformPoint(b));
+  f.h.Advance(0.05);
+  EXPECT_LT(r.sSpeed, 0) << "the left one goes left";
+  EXPECT_GT(other.sSpeed, 0) << "the right one goes right";
+}
+
+TEST(DodgeballRules, AHitSoundsAndBuzzes) {
+  Match f(First(true));
+  f.StartPlaying();
+  f.UntilLive();
+  ASSERT_TRUE(f.h.RunUntil([&] { return f.ai(2).isMoving; }, 4));
+  Runner& r = f.ai(2);
+  const engine::Vec3 p = r.transform().position();
+  engine::SceneObject* ball = engine::Instantiate(f.h.scene(), *f.m().ball, {p.x - 0.7f, 1.0f, p.z},
+                                                  engine::math::Identity(), &f.m().transform());
+  ball->GetComponent<engine::Rigidbody>()->SetVelocity({8, 0, r.fSpeed});
+  EXPECT_FALSE(f.Playing("15_LanQiuPengZhuang"));
+  ASSERT_TRUE(f.h.RunUntil([&] { return r.IsDead; }, 1));
+  EXPECT_TRUE(f.Playing("15_LanQiuPengZhuang"));
+  EXPECT_TRUE(f.Playing("complete")) << "the thrower's cheer with the banner";
+  EXPECT_TRUE(f.h.Find("Canvas/ZaLanQiu/Nice"));
+  EXPECT_EQ(f.Vibrations(40, 15), 1);
+  EXPECT_TRUE(r.mingZhongYanWu) << "the hit burst where the ball met the runner";
+  f.h.Advance(0.3);
+  EXPECT_EQ(r.anim->GetCurrentAnimatorStateInfo(0).name, "Dead");
+}
