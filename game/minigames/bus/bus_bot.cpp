@@ -1,0 +1,61 @@
+#include "game/minigames/bus/bus_bot.h"
+
+#include "engine/ui/testing.h"
+#include "game/base/tools.h"
+#include "game/minigames/bus/ji_che_ctrl.h"
+#include "game/minigames/bus/ji_che_manager.h"
+#include "game/minigames/bus/qiu_che.h"
+#include "game/screens/ui_manager.h"
+
+namespace lockup {
+
+namespace {
+std::string PathOf(const engine::SceneObject& o) {
+  std::string path = o.name();
+  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+  return path;
+}
+}  // namespace
+
+void BusBot::Release(engine::Engine& engine) {
+  if (!holding_) return;
+  holding_ = false;
+  engine::testing::QueueRelease(engine, at_);
+}
+
+void BusBot::Update(engine::Engine& engine) {
+  JiCheManager* m = JiCheManager::Instance();
+  if (m != manager_.get()) {
+    // A second chance made the level afresh; the finger was lifted with the last one.
+    manager_ = m;
+    holding_ = false;
+  }
+  UIManager* ui = UIManager::Instance();
+  if (!m || !ui || !ui->uiJiChe) return;
+  QiuChe* bus = m->CurrentBus();
+  if (holding_ && !m->canMove && m->qiuCheIndex == burstBus_) {
+    ++bursts_;
+    burstBus_ = -1;  // once
+  }
+  const bool loading = bus && m->canMove && m->canPress && bus->IsStop && !m->GameOver() && m->YardCount() > 0;
+  if (!loading) return Release(engine);
+  const bool overfill = m->qiuCheIndex == burstBus_;
+  if (!holding_) {
+    JiCheCtrl* touch = ui->uiJiChe->object().GetComponentInChildren<JiCheCtrl>();
+    auto at = touch ? engine::testing::TapPointOf(engine, PathOf(touch->object())) : std::nullopt;
+    if (!at) return;
+    at_ = *at;
+    holding_ = true;
+    engine::testing::QueuePress(engine, at_);
+  } else if (!overfill && bus->Count() >= kLiftAt) {
+    ++buses_;
+    passengers_ += bus->Count();
+    Release(engine);
+  }
+}
+
+std::string BusBot::Summary() const {
+  return Tools::Join(buses_, " buses lifted at ", passengers_, " passengers", bursts_ ? ", 1 burst on purpose" : "");
+}
+
+}  // namespace lockup
