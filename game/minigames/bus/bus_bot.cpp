@@ -1,7 +1,6 @@
 #include "game/minigames/bus/bus_bot.h"
 
 #include "engine/ui/testing.h"
-#include "game/base/tools.h"
 #include "game/minigames/bus/ji_che_ctrl.h"
 #include "game/minigames/bus/ji_che_manager.h"
 #include "game/minigames/bus/qiu_che.h"
@@ -48,14 +47,14 @@ void BusBot::Update(engine::Engine& engine) {
     holding_ = true;
     engine::testing::QueuePress(engine, at_);
   } else if (!overfill && bus->Count() >= kLiftAt) {
-    ++buses_;
-    passengers_ += bus->Count();
+    lifts_ += (lifts_.empty() ? "" : ", ") + std::to_string(bus->Count());
     Release(engine);
   }
 }
 
 std::string BusBot::Summary() const {
-  return Tools::Join(buses_, " buses lifted at ", passengers_, " passengers", bursts_ ? ", 1 burst on purpose" : "");
+  std::string out = lifts_.empty() ? "no lift" : "lifted at " + lifts_ + " aboard";
+  return bursts_ ? out + ", 1 burst on purpose" : out;
 }
 
 }  // namespace lockup

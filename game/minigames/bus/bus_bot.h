@@ -29,7 +29,8 @@ class BusBot : public AutoplayBot {
   int burstBus_;
   bool holding_ = false;
   engine::Ref<JiCheManager> manager_;
-  int buses_ = 0, passengers_ = 0, bursts_ = 0;
+  std::string lifts_;  // the passengers aboard at each lift
+  int bursts_ = 0;
   engine::Vec2 at_{0, 0};
 };
 
