@@ -274,3 +274,19 @@ TEST(BusLoading, BannersByPassengers) {
   };
   for (auto [count, banner] : cases) EXPECT_EQ(page.BannerFor(count), banner) << count;
 }
+
+TEST(BusLoading, BrakesHornAndBannerSoundAtTheirMoments) {
+  Yard y(LevelOf("Level_5_1"));
+  y.StartPlaying();
+  y.h.Advance(0.3);
+  EXPECT_FALSE(y.Sounded("18_SaChe"));
+  ASSERT_TRUE(y.h.RunUntil([&] { return y.Sounded("18_SaChe"); }, 0.2)) << "the brakes 0.4 s after play";
+  ASSERT_TRUE(y.WaitForBus());
+  ASSERT_TRUE(y.LoadUntil(46));
+  const int loaded = y.bus().Count();
+  EXPECT_EQ(y.Sounded("complete"), y.page().BannerFor(loaded) != nullptr) << loaded << " aboard";
+  EXPECT_FALSE(y.Sounded("9_LaBa"));
+  ASSERT_TRUE(y.h.RunUntil([&] { return y.Sounded("9_LaBa"); }, 0.25)) << "the horn 0.2 s after the lift";
+  y.h.Advance(0.6);
+  ASSERT_TRUE(y.h.RunUntil([&] { return y.Sounded("18_SaChe"); }, 1)) << "the next bus brakes";
+}
