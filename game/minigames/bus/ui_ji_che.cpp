@@ -65,7 +65,7 @@ void UIJiChe::ShowHint(int peopleCount) {
 
 void UIJiChe::ShowCount(int inBus, int capacity, int inYard) {
   if (onBoard) onBoard->SetText(Tools::Join(inBus, " / ", capacity));
-  if (waiting) waiting->SetText(Tools::Join(inYard, " WAITING"));
+  if (waiting) waiting->SetText(Tools::Join(inYard, " LEFT"));
 }
 
 void UIJiChe::Register(engine::TypeRegistry& registry) {
