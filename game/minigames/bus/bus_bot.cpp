@@ -8,14 +8,6 @@
 
 namespace lockup {
 
-namespace {
-std::string PathOf(const engine::SceneObject& o) {
-  std::string path = o.name();
-  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
-  return path;
-}
-}  // namespace
-
 void BusBot::Release(engine::Engine& engine) {
   if (!holding_) return;
   holding_ = false;
@@ -41,7 +33,7 @@ void BusBot::Update(engine::Engine& engine) {
   const bool overfill = m->qiuCheIndex == burstBus_;
   if (!holding_) {
     JiCheCtrl* touch = ui->uiJiChe->object().GetComponentInChildren<JiCheCtrl>();
-    auto at = touch ? engine::testing::TapPointOf(engine, PathOf(touch->object())) : std::nullopt;
+    auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
     if (!at) return;
     at_ = *at;
     holding_ = true;
