@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/animator.h"
 #include "engine/content/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -35,6 +36,19 @@ void Push(engine::Rigidbody& rb, const engine::Vec3& velocity) {
   engine::Vec3 v = velocity;
   v.y = std::min(rb.velocity().y, 0.0f);
   rb.SetVelocity(v);
+}
+
+// The model's run cycle follows the body's ground speed.
+void Animate(engine::SceneObject& prisoner, float groundSpeed) {
+  engine::Transform* model = ModelOf(prisoner);
+  if (engine::Animator* a = model ? model->object().GetComponent<engine::Animator>() : nullptr)
+    a->SetFloat("Speed", groundSpeed);
+}
+
+float GroundSpeed(const engine::Rigidbody& rb) {
+  engine::Vec3 v = rb.velocity();
+  v.y = 0;
+  return glm::length(v);
 }
 
 void TurnTowards(engine::SceneObject& prisoner, const engine::Vec3& facing, float fraction) {
@@ -125,7 +139,12 @@ void JiCheManager::OnDestroyed() {
 }
 
 void JiCheManager::Play() {
-  for (engine::SceneObject* p : YardPrisoners()) QiuChe::SetFrozen(*p, false);
+  for (engine::SceneObject* p : YardPrisoners()) {
+    QiuChe::SetFrozen(*p, false);
+    // Each at its own point of the cycle, so the crowd does not march in step.
+    if (engine::Transform* model = ModelOf(*p))
+      if (auto* a = model->object().GetComponent<engine::Animator>()) a->Play("Idle", 0, engine().random().Value());
+  }
   ShowCount();
   Arrive();
   Invoke(
@@ -185,6 +204,7 @@ void JiCheManager::Drive() {
     dir = glm::normalize(to);
     if (engine::Rigidbody* rb = BodyOf(*p)) Push(*rb, dir * speed);
     TurnTowards(*p, dir, kTurn);
+    Animate(*p, speed);
   }
   if (QiuChe* bus = CurrentBus())
     for (auto& p : bus->FanRens)
@@ -193,7 +213,10 @@ void JiCheManager::Drive() {
 
 void JiCheManager::Damp() {
   auto damp = [](engine::SceneObject& p) {
-    if (engine::Rigidbody* rb = BodyOf(p); rb && !rb->isKinematic) rb->SetVelocity(rb->velocity() * kDamping);
+    engine::Rigidbody* rb = BodyOf(p);
+    if (!rb) return;
+    if (!rb->isKinematic) rb->SetVelocity(rb->velocity() * kDamping);
+    Animate(p, rb->isKinematic ? 0 : GroundSpeed(*rb));
   };
   for (engine::SceneObject* p : YardPrisoners()) damp(*p);
   if (QiuChe* bus = CurrentBus())
