@@ -1,7 +1,8 @@
 // The busiest frame of bus loading: Level_5_2's 120 prisoners driven into a bus by a held finger,
 // on the main scene. When the bus nears bursting its passengers are put back in the yard (untimed)
 // so the crowd keeps pushing. Counters split the frame: "logic" is the components' fixed updates
-// (the crowd's driving), "physics" the simulation with its trigger callbacks (the boarding).
+// (the crowd's driving), "physics" the simulation with its trigger callbacks (the boarding),
+// "anim" the crowd's run cycles, "render" drawing (on the null device: culling and skinning).
 // Target: physics and logic under 4 ms a frame, logic under 2 ms. Also drawn in a window (run
 // under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24").
 #include <benchmark/benchmark.h>
@@ -82,7 +83,7 @@ void Refill(lockup::JiCheManager& m, const Starts& starts) {
 
 // Adds up the time of the fixed updates and of the physics phase.
 struct Split {
-  double logic = 0, physics = 0;
+  double logic = 0, physics = 0, animation = 0, render = 0;
   Clock::time_point mark;
   std::vector<Subscription> subs;
   explicit Split(Engine& e) {
@@ -94,6 +95,10 @@ struct Split {
     subs.push_back(s.On(Phase::FixedStep, [this, since] { logic += since(); }, INT_MIN));
     subs.push_back(s.On(Phase::Physics, markNow, INT_MIN));
     subs.push_back(s.On(Phase::Physics, [this, since] { physics += since(); }, INT_MAX));
+    subs.push_back(s.On(Phase::Animation, markNow, INT_MIN));
+    subs.push_back(s.On(Phase::Animation, [this, since] { animation += since(); }, INT_MAX));
+    subs.push_back(s.On(Phase::Render, markNow, INT_MIN));
+    subs.push_back(s.On(Phase::Render, [this, since] { render += since(); }, INT_MAX));
   }
   ~Split() {
     for (auto& sub : subs) sub.Dispose();
@@ -102,6 +107,8 @@ struct Split {
     const double frames = double(state.iterations());
     state.counters["logic_ms"] = logic / frames;
     state.counters["physics_ms"] = physics / frames;
+    state.counters["anim_ms"] = animation / frames;
+    state.counters["render_ms"] = render / frames;
   }
 };
 
