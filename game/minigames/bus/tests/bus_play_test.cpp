@@ -290,3 +290,21 @@ TEST(BusLoading, BrakesHornAndBannerSoundAtTheirMoments) {
   y.h.Advance(0.6);
   ASSERT_TRUE(y.h.RunUntil([&] { return y.Sounded("18_SaChe"); }, 1)) << "the next bus brakes";
 }
+
+TEST(BusLoading, TheLevelsGravityGoesWithIt) {
+  // A bus level followed by another kind.
+  std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Data/Level.csv", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const auto rows = ParseTable<Level>(bytes.str());
+  int level = 0;
+  for (int i = 0; i + 1 < rows.size && !level; ++i)
+    if (rows[i].type == 5 && rows[i + 1].type != 5) level = rows[i].id;
+  if (!level) GTEST_SKIP() << "no bus level is followed by another kind";
+  Yard y(level);
+  auto& world = y.h.engine().Get<engine::PhysicsWorld>();
+  ASSERT_EQ(world.gravity(), JiCheManager::kGravity);
+  y.global().ForceNextLevel();
+  ASSERT_TRUE(y.h.RunUntil([] { return !JiCheManager::Instance(); }, 1));
+  EXPECT_EQ(world.gravity(), engine::Vec3(0, -9.81f, 0)) << "the next kind falls as the world does";
+}
