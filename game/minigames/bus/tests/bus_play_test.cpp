@@ -148,6 +148,8 @@ TEST(BusLoading, SwellsFromThe32ndBurstsAtThe56thAndTheSecondChanceGoesOnFromThe
   EXPECT_EQ(Dots(y), "ooo");
   ASSERT_TRUE(y.WaitForBus(1.5)) << "the game starts at once";
   EXPECT_EQ(y.bus().Count(), 0);
+  EXPECT_EQ(y.h.engine().Get<engine::PhysicsWorld>().gravity(), JiCheManager::kGravity)
+      << "the level made afresh keeps its own gravity";
   for (auto& wall : y.m().qiangs) EXPECT_TRUE(wall->activeSelf());
 
   ASSERT_TRUE(y.LoadUntil(48));
