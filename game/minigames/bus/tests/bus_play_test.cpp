@@ -310,3 +310,27 @@ TEST(BusLoading, TheLevelsGravityGoesWithIt) {
   ASSERT_TRUE(y.h.RunUntil([] { return !JiCheManager::Instance(); }, 1));
   EXPECT_EQ(world.gravity(), engine::Vec3(0, -9.81f, 0)) << "the next kind falls as the world does";
 }
+
+TEST(BusLoading, TheSecondChanceNeverLeavesFewerThanFourWaiting) {
+  Yard y(LevelOf("Level_5_1"));
+  y.StartPlaying();
+  ASSERT_TRUE(y.WaitForBus());
+  ASSERT_TRUE(y.LoadUntil(10));
+  ASSERT_TRUE(y.WaitForBus(3));
+  ASSERT_TRUE(y.LoadUntil(10));
+  ASSERT_TRUE(y.h.WaitUntilShown("Canvas/Final/BtnAdRetry", 3));
+  const struct {
+    int kept, waiting;
+  } cases[] = {{2, JiCheManager::kFewestLeft}, {JiCheManager::kFewestLeft + 3, JiCheManager::kFewestLeft + 3}};
+  for (auto c : cases) {
+    y.global().JiCheData.people = c.kept;  // as a failure with this few waiting records it
+    y.TakeSecondChance();
+    EXPECT_EQ(y.m().YardCount(), c.waiting) << c.kept << " kept";
+    EXPECT_EQ(y.m().qiuCheIndex, 1);
+    // Lose again at once: the last bus leaves empty.
+    ASSERT_TRUE(y.WaitForBus(2));
+    y.Hold();
+    y.Lift();
+    ASSERT_TRUE(y.h.WaitUntilShown("Canvas/Final/BtnAdRetry", 3));
+  }
+}
