@@ -5,84 +5,34 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "engine/audio/audio.h"
-#include "engine/host/testing.h"
-#include "engine/prefs/prefs.h"
-#include "engine/testing/harness.h"
-#include "engine/testing/support.h"
 #include "engine/ui/testing.h"
-#include "game/base/data_tables.h"
 #include "game/flow/global.h"
-#include "game/lockup.h"
 #include "game/minigames/bus/ji_che_manager.h"
 #include "game/minigames/bus/qiu_che.h"
 #include "game/minigames/bus/ui_ji_che.h"
+#include "game/minigames/tests/kind_fixture.h"
 #include "game/services/audio_manager.h"
 
 namespace lockup::testing {
 
-using engine::testing::Harness;
-using Event = std::vector<engine::HostValue>;
-
 inline const char* const kTouch = "Canvas/JiChe/Touch";
 
-// The level number of the first row of the level table that plays the asset, or 0.
-inline int LevelOf(const std::string& asset, const char* table = "Level") {
-  std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Data" / (std::string(table) + ".csv"),
-                   std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  for (const Level& l : ParseTable<Level>(bytes.str()))
-    if ("Level_" + std::to_string(l.type) + "_" + std::to_string(l.typeid_) == asset) return l.id;
-  return 0;
-}
+struct Yard : KindFixture {
+  explicit Yard(int level, int keys = 0)
+      : KindFixture(level, [keys](engine::Prefs& p) {
+          if (keys) p.SetInt("KeyCount", keys);
+        }) {}
 
-struct Yard {
-  explicit Yard(int level, int keys = 0) : h(Definition(), Options(Seed(dir, level, keys))) {
-    h.Step(2);
-    host().ClearCalls();
-  }
-  static std::filesystem::path Seed(engine::testing::TempDir& d, int level, int keys) {
-    auto prefs = engine::Prefs::Open(d.path() / "prefs.db");
-    prefs->SetInt("CurLevel", level);
-    if (keys) prefs->SetInt("KeyCount", keys);
-    return d.path();
-  }
-  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir) {
-    engine::testing::HarnessOptions o;
-    o.dataDir = std::move(dataDir);
-    return o;
-  }
-
-  engine::TestHost& host() { return engine::testing::GetTestHost(h.engine()); }
   JiCheManager& m() { return *JiCheManager::Instance(); }
   QiuChe& bus() { return *m().CurrentBus(); }
-  UIJiChe& page() { return *dynamic_cast<UIJiChe*>(h.Find("Canvas/JiChe")->GetComponent<UIJiChe>()); }
+  UIJiChe& page() { return *h.Find("Canvas/JiChe")->GetComponent<UIJiChe>(); }
   Global& global() { return *Global::Instance(); }
-  int StoredLevel() { return h.prefs().GetInt("CurLevel"); }
 
-  // Waits for a button to appear and finish its pop-in, then taps it.
-  bool Tap(std::string_view path) {
-    if (!h.WaitUntilShown(path)) return false;
-    engine::SceneObject* button = h.Find(path);
-    if (!h.RunUntil([&] { return button->transform().localScale().x >= 0.999f; }, 5)) return false;
-    h.Advance(0.05);
-    return h.Press(path);
-  }
-  // From the main screen to the bus screen; the play button's analytics are cleared.
-  void StartPlaying() {
-    ASSERT_TRUE(h.WaitUntilHidden("Canvas/Common/Fade")) << "the doors are open";
-    ASSERT_TRUE(Tap("Canvas/Main/BtnPlay"));
-    ASSERT_TRUE(h.WaitUntilShown("Canvas/JiChe"));
-    host().ClearCalls();
-  }
+  void StartPlaying() { KindFixture::StartPlaying("Canvas/JiChe"); }
+
   // The current bus stands at the boarding point, ready to take prisoners.
   bool Loading() {
     JiCheManager* man = JiCheManager::Instance();
@@ -107,15 +57,6 @@ struct Yard {
     return reached;
   }
 
-  std::vector<Event> Events() {
-    std::vector<Event> out;
-    for (auto& c : host().CallsTo("flurryLogEventMap")) out.push_back(c.args);
-    return out;
-  }
-  bool Logged(const Event& e) {
-    auto all = Events();
-    return std::find(all.begin(), all.end(), e) != all.end();
-  }
   // The sound is playing now.
   bool Sounded(const std::string& name) {
     AudioManager* a = AudioManager::Instance();
@@ -131,9 +72,6 @@ struct Yard {
     ASSERT_TRUE(h.WaitUntilShown("Canvas/JiChe"));
     ASSERT_TRUE(h.WaitUntilHidden("Canvas/Final"));
   }
-
-  engine::testing::TempDir dir;  // before the harness, which opens the store in it
-  Harness h;
 };
 
 }  // namespace lockup::testing

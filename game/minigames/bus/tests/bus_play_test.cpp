@@ -295,10 +295,7 @@ TEST(BusLoading, BrakesHornAndBannerSoundAtTheirMoments) {
 
 TEST(BusLoading, TheLevelsGravityGoesWithIt) {
   // A bus level followed by another kind.
-  std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Data/Level.csv", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const auto rows = ParseTable<Level>(bytes.str());
+  const auto rows = LevelRows();
   int level = 0;
   for (int i = 0; i + 1 < rows.size && !level; ++i)
     if (rows[i].type == 5 && rows[i + 1].type != 5) level = rows[i].id;
