@@ -91,6 +91,11 @@ void FieldOfVisionRenderer::SetTexture(std::shared_ptr<Texture> value) {
   }
 }
 
+void FieldOfVisionRenderer::SetTint(const Color& value) {
+  tint_ = value;
+  if (m_Material) m_Material->SetColor(value);
+}
+
 void FieldOfVisionRenderer::SetCullingMask(int value) {
   if (value == m_CullingMask) return;
   m_CullingMask = value;
@@ -120,6 +125,7 @@ void FieldOfVisionRenderer::Start() {
   m_DepthRenderShader = std::move(depth);
 
   m_Material = std::make_shared<Material>(m_FanShader);
+  m_Material->SetColor(tint_);
   if (m_Texture) m_Material->SetTexture("_MainTex", m_Texture.ptr);
 
   m_DepthTexture = std::make_shared<RenderTexture>(kDepthWidth, kDepthHeight, kDepthBits);

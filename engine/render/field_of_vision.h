@@ -83,7 +83,10 @@ class FieldOfVisionRenderer : public Component, public Renderable {
   bool initialized() const { return m_IsInitialized; }
   const Mesh* mesh() const { return m_Mesh.get(); }
   int cellCount() const { return m_CellCount; }
-  // The fan's material (tint it with _Color); null before a successful start.
+  // Multiplies the fan's colour (its material's _Color); kept until the material exists.
+  const Color& tint() const { return tint_; }
+  void SetTint(const Color& value);
+  // The fan's material; null before a successful start.
   Material* material() const { return m_Material.get(); }
   Camera* depthCamera() const { return m_DepthRenderCamera; }
   RenderTexture* depthTexture() const { return m_DepthTexture.get(); }
@@ -117,6 +120,7 @@ class FieldOfVisionRenderer : public Component, public Renderable {
   uint64_t depthFrame_ = ~0ull;
   uint64_t depthRenders_ = 0;
   bool renderingDepth_ = false;
+  Color tint_ = Color::White();
 };
 
 template <typename E>

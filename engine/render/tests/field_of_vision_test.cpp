@@ -155,6 +155,16 @@ TEST(FieldOfVisionRenderer, SettersRebuildAtOnceAndIgnoreThePresentValue) {
   EXPECT_EQ(mesh->version(), version) << "the present values change nothing";
 }
 
+TEST(FieldOfVisionRenderer, ATintSetBeforeStartReachesTheMaterial) {
+  Cone c;
+  c.fov->SetTint({1, 1, 1, 0.3f});
+  c.r.Frame();
+  ASSERT_TRUE(c.fov->material());
+  EXPECT_EQ(c.fov->material()->color(), (Color{1, 1, 1, 0.3f}));
+  c.fov->SetTint({1, 0, 0, 0.85f});
+  EXPECT_EQ(c.fov->material()->color(), (Color{1, 0, 0, 0.85f}));
+}
+
 TEST(FieldOfVisionRenderer, WithoutItsShaderItStaysIdle) {
   Cone c;
   c.fov->m_BlendMode = FieldOfVisionRenderer::BlendMode(7);  // no shader of its own either
