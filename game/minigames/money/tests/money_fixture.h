@@ -27,6 +27,8 @@
 #include "game/minigames/money/ui_zhao_yu_you.h"
 #include "game/minigames/money/yu_you_ctrl.h"
 #include "game/minigames/money/zhao_yu_you_manager.h"
+#include "game/flow/mini_game_kind.h"
+#include <glm/geometric.hpp>
 
 namespace lockup::testing {
 
