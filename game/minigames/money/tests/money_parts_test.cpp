@@ -177,3 +177,25 @@ TEST(MoneyContent, RulesNameTheFileTheObjectAndTheField) {
     EXPECT_EQ(CheckMoneyLevel(asset, text.str()), std::vector<std::string>{}) << asset;
   }
 }
+
+TEST(MoneyView, ThePoliceArrowPointsAtTheFirstOfficerWhileHeWarns) {
+  Throw t(Patrol());
+  t.StartPlaying();
+  JingChaController& first = t.officer(0);
+  t.officer(1).timer = -1000;
+  EXPECT_FALSE(t.page().policeItem->activeSelf());
+  ASSERT_TRUE(t.h.RunUntil([&] { return first.isShowHint; }, first.timeDataArr[0].idleTime + 1));
+  ASSERT_TRUE(t.page().policeItem->activeSelf());
+  for (int i = 0; i < 3; ++i) {
+    t.h.Advance(0.25);  // he walks on while he warns; the arrow follows
+    const engine::Vec2 officer(t.player().mCam->WorldToScreenPoint(first.transform().position() + engine::Vec3(0, 1, 0)));
+    const engine::Vec2 icon(t.page().policeItemScreenPos);
+    const engine::Vec2 want = glm::normalize(officer - icon);
+    const float a = t.page().policeArrow->transform().localEulerAngles().z * engine::math::kDeg2Rad;
+    // The arrow is drawn pointing up; turned by a about z it points at (-sin a, cos a).
+    const engine::Vec2 points(-std::sin(a), std::cos(a));
+    EXPECT_GT(glm::dot(points, want), 0.999f) << i;
+  }
+  ASSERT_TRUE(t.h.RunUntil([&] { return !first.isShowHint; }, 2));
+  EXPECT_FALSE(t.page().policeItem->activeSelf()) << "the icon goes with the warning";
+}
