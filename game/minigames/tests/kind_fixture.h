@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/host/testing.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/harness.h"
@@ -19,6 +20,7 @@
 #include "game/base/data_tables.h"
 #include "game/flow/global.h"
 #include "game/lockup.h"
+#include "game/services/audio_manager.h"
 
 namespace lockup::testing {
 
@@ -31,6 +33,14 @@ inline BetterList<Level> LevelRows(const char* table = "Level") {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return ParseTable<Level>(bytes.str());
+}
+
+// The level numbers of the table's rows of the kind, in table order.
+inline std::vector<int> LevelsOfType(int type, const char* table = "Level") {
+  std::vector<int> out;
+  for (const Level& l : LevelRows(table))
+    if (l.type == type) out.push_back(l.id);
+  return out;
 }
 
 // The level number of the first row that plays the asset ("Level_5_1"), or 0.
@@ -91,6 +101,13 @@ struct KindFixture {
   bool Logged(const Event& e) {
     auto all = Events();
     return std::find(all.begin(), all.end(), e) != all.end();
+  }
+
+  // The sound is playing now.
+  bool Playing(const std::string& sound) {
+    AudioManager* audio = AudioManager::Instance();
+    engine::AudioSource* voice = audio ? audio->SingleVoice(sound) : nullptr;
+    return voice && voice->isPlaying();
   }
 
   engine::testing::TempDir dir;  // before the harness, which opens the store in it
