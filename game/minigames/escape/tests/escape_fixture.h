@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/app/app.h"
 #include "engine/host/testing.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/support.h"
 #include "game/base/data_tables.h"
 #include "game/flow/global.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/lockup.h"
 #include "game/minigames/escape/ui_yue_yu.h"
 #include "game/minigames/escape/yu_jing.h"
@@ -48,10 +50,16 @@ inline int EscapeLevel(int variant) {
   return 0;
 }
 
+// The test levels: a slow guard the prisoner can overtake (level 1), then the cell block.
+inline std::vector<std::filesystem::path> TestContent() {
+  return engine::ContentRootsFor(std::filesystem::path(LOCKUP_SOURCE_DIR) / "game/minigames/escape/tests/content");
+}
+
 struct Escape {
   // A fresh save standing on `level`; extra stored values go in first (keys held, say).
-  explicit Escape(int level, std::vector<std::pair<std::string, int>> stored = {})
-      : h(Definition(), Options(Seed(dir, level, stored))) {
+  explicit Escape(int level, std::vector<std::pair<std::string, int>> stored = {},
+                  std::vector<std::filesystem::path> content = {})
+      : h(Definition(), Options(Seed(dir, level, stored), std::move(content))) {
     h.Step(2);
     host().ClearCalls();
   }
@@ -62,9 +70,11 @@ struct Escape {
     for (auto& [key, value] : stored) prefs->SetInt(key, value);
     return d.path();
   }
-  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir) {
+  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir,
+                                                 std::vector<std::filesystem::path> content) {
     engine::testing::HarnessOptions o;
     o.dataDir = std::move(dataDir);
+    o.contentRoots = std::move(content);
     return o;
   }
 
@@ -99,13 +109,25 @@ struct Escape {
                       timeout);
   }
   // Waits for the warning of the next look-back.
-  bool UntilWarning(double timeout = 20) {
-    return h.RunUntil([&] { return h.Find("Guard/Warning") != nullptr || WarningShown(); }, timeout);
-  }
+  bool UntilWarning(double timeout = 20) { return h.RunUntil([&] { return WarningShown(); }, timeout); }
   bool WarningShown() { return guard().hint && guard().hint->activeInHierarchy(); }
+  // Plays with the kind's bot, through the pointer, until the result screen shows `result`.
+  bool BotPlaysTo(const char* result, double timeout = 60) {
+    std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(10);
+    if (!bot) return false;
+    return h.RunUntil(
+        [&] {
+          bot->Update(h.engine());
+          return h.Find(result) != nullptr;
+        },
+        timeout);
+  }
+  bool GuardIn(const char* state) { return Playing(guard().anim.get(), state); }
   // The prisoner's present animator state is `state`.
-  bool InState(const char* state) {
-    return prisoner().anim && prisoner().anim->GetCurrentAnimatorStateInfo(0).IsName(state);
+  // The prisoner's animator is in `state` or on its way there.
+  bool InState(const char* state) { return Playing(prisoner().anim.get(), state); }
+  static bool Playing(engine::Animator* anim, const char* state) {
+    return anim && (anim->GetCurrentAnimatorStateInfo(0).IsName(state) || anim->GetNextAnimatorStateInfo(0).IsName(state));
   }
 
   std::vector<Event> Events() {
