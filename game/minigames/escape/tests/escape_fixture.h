@@ -13,6 +13,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/app/app.h"
+#include "engine/audio/audio.h"
 #include "engine/host/testing.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/harness.h"
@@ -25,6 +26,7 @@
 #include "game/minigames/escape/yu_jing.h"
 #include "game/minigames/escape/yue_yu_manager.h"
 #include "game/minigames/escape/yue_yu_player.h"
+#include "game/services/audio_manager.h"
 
 namespace lockup::testing {
 
@@ -138,6 +140,15 @@ struct Escape {
   bool Logged(const Event& e) {
     auto all = Events();
     return std::find(all.begin(), all.end(), e) != all.end();
+  }
+  // The voice of a sound the game plays by name, or none before it was first played.
+  engine::AudioSource* Voice(const char* name) {
+    auto* audio = h.scene().Find("AudioManager")->GetComponent<AudioManager>();
+    return audio ? audio->SingleVoice(name) : nullptr;
+  }
+  bool Sounding(const char* name) {
+    engine::AudioSource* v = Voice(name);
+    return v && v->isPlaying();
   }
   int StoredLevel() { return h.prefs().GetInt("CurLevel"); }
   int Keys() { return h.prefs().GetInt("KeyCount"); }

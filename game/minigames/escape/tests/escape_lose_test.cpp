@@ -41,6 +41,7 @@ TEST(EscapeLose, ATapDuringTheWarningIsCaughtMovingWhenHeTurns) {
   EXPECT_FALSE(e.guard().IsMoving) << "he stops to look back";
   EXPECT_FALSE(e.guard().IsTurnBack) << "not looking yet";
   EXPECT_EQ(e.host().CallsTo("vibrate").size(), 1u);
+  EXPECT_FALSE(e.Sounding("14_JiaoBu04")) << "he stands still";
   ASSERT_TRUE(e.m().yuJingIndex >= e.m().hideIndex);
   e.TapScreen();
   ASSERT_TRUE(e.prisoner().IsMoving) << "the warning still lets him go";
@@ -49,7 +50,13 @@ TEST(EscapeLose, ATapDuringTheWarningIsCaughtMovingWhenHeTurns) {
   ASSERT_TRUE(e.h.RunUntil([&] { return e.m().IsGameOver; }, 3));
   EXPECT_NEAR(e.now() - warned, YuJing::kSeeAt, 0.05) << "caught the moment he looks";
   EXPECT_TRUE(e.guard().IsTurnBack);
-  e.h.Step(3);
+  EXPECT_FALSE(e.Sounding("failed"));
+  EXPECT_FALSE(Global::lockFailed);
+  e.h.Advance(0.45);
+  EXPECT_FALSE(e.Sounding("failed")) << "the catch plays first";
+  e.h.Advance(0.1);
+  EXPECT_TRUE(e.Sounding("failed"));
+  EXPECT_TRUE(Global::lockFailed);
   EXPECT_TRUE(e.GuardIn("ChuiShao")) << "he whistles in his looking-back pose";
   ExpectLost(e, level, "Level_10_1", 1, "Caught");
 }
@@ -100,6 +107,7 @@ TEST(EscapeLose, TheClockEmptiesRedAndTheTimeOutLoses) {
   EXPECT_NEAR(e.page().progress->fillAmount, 0.07f, 0.01f) << "the dial never empties";
   EXPECT_TRUE(e.page().timeout->activeSelf()) << "the time-out banner";
   EXPECT_TRUE(Global::lockFailed) << "at once on a time out";
+  EXPECT_TRUE(e.Sounding("failed"));
   e.h.Step(2);
   EXPECT_TRUE(e.InState("ForceLose"));
   ExpectLost(e, level, "Level_10_1", 0, "ForceLose");

@@ -18,7 +18,9 @@ engine::Vec3 Spot(Escape& e, int i) { return e.m().hidePoints[size_t(i)]->transf
 TEST(EscapePlay, EveryVariantIsInTheLevelTableAndShowsItsHint) {
   auto levels = EscapeLevels();
   ASSERT_GE(levels.size(), 2u) << "two variants at least";
-  EXPECT_EQ(UIManager::HintFor(10), "Follow the police and escape!");
+  Escape e(levels.front().first);
+  ASSERT_TRUE(e.h.WaitUntilShown("Canvas/TopHint"));
+  EXPECT_EQ(UIManager::Instance()->hintText->text, "Follow the police and escape!");
 }
 
 TEST(EscapePlay, ATapSneaksToTheNextSpotAndHidesOnTheOtherSide) {
@@ -32,9 +34,16 @@ TEST(EscapePlay, ATapSneaksToTheNextSpotAndHidesOnTheOtherSide) {
   EXPECT_NEAR(glm::length(marker - (Spot(e, 1) + engine::Vec3(0, 0.02f, 0))), 0, 1e-4f) << "spot 1 is marked";
 
   ASSERT_TRUE(e.UntilMayMove());
+  ASSERT_TRUE(e.Sounding("14_JiaoBu04")) << "the guard's steps while he walks";
+  EXPECT_TRUE(e.Voice("14_JiaoBu04")->loop);
+  EXPECT_NEAR(e.Voice("14_JiaoBu04")->volume, std::clamp(1 - e.m().dst / 24, 0.0f, 1.0f), 0.02f) << "fading with distance";
+  EXPECT_FALSE(e.Sounding("jiao-01"));
   const engine::Vec3 start = e.prisoner().transform().position();
   e.TapScreen();
   EXPECT_TRUE(e.prisoner().IsMoving);
+  ASSERT_TRUE(e.Sounding("jiao-01")) << "the prisoner's steps while he runs";
+  EXPECT_TRUE(e.Voice("jiao-01")->loop);
+  EXPECT_FLOAT_EQ(e.Voice("jiao-01")->volume, 0.5f);
   EXPECT_EQ(e.m().hideIndex, 2);
   e.TapScreen();
   EXPECT_EQ(e.m().hideIndex, 2) << "a tap while moving does nothing";
@@ -46,6 +55,7 @@ TEST(EscapePlay, ATapSneaksToTheNextSpotAndHidesOnTheOtherSide) {
   EXPECT_TRUE(e.InState("Run"));
   ASSERT_TRUE(e.h.RunUntil([&] { return !e.prisoner().IsMoving; }, 4));
   EXPECT_NEAR(glm::length(e.prisoner().transform().position() - Spot(e, 1)), 0, 1e-3f);
+  EXPECT_FALSE(e.Sounding("jiao-01")) << "quiet in cover";
   EXPECT_FALSE(e.prisoner().isLeft);
   EXPECT_FALSE(e.prisoner().anim->GetBool("IsLeft"));
   e.h.Advance(0.3);
