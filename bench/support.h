@@ -11,7 +11,12 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <memory>
+
 #include "engine/app/app.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "game/lockup.h"
 #include "engine/app/window.h"
 #include "engine/render/render_system.h"
 
@@ -40,6 +45,25 @@ inline void TimeWindowFrames(benchmark::State& state, engine::Window& window, en
   const engine::RenderStats& s = engine.Get<engine::RenderSystem>().stats();
   state.counters["draws"] = s.drawCalls;
   state.counters["triangles"] = s.triangles;
+}
+
+// The main scene with the game's content on the stored level, past the loading screen (240
+// frames), the log kept quiet meanwhile. Null when the scene does not load.
+inline std::unique_ptr<engine::Engine> MainSceneEngine(const std::filesystem::path& data, bool headless, int width,
+                                                       int height) {
+  engine::EngineSetup setup;
+  setup.contentRoots = engine::DefaultContentRoots();
+  setup.dataDir = data;
+  setup.host = "none";
+  setup.headless = headless;
+  setup.screenWidth = width;
+  setup.screenHeight = height;
+  engine::log::SetStderrEnabled(false);
+  auto engine = engine::CreateEngine(setup, lockup::Definition());
+  bool ok = engine->Get<engine::SceneManager>().LoadSceneNow("Main");
+  for (int i = 0; ok && i < 240; ++i) engine->Frame(engine::kSimulatedFrame);
+  engine::log::SetStderrEnabled(true);
+  return ok ? std::move(engine) : nullptr;
 }
 
 }  // namespace bench

@@ -89,7 +89,7 @@ engine::GameDefinition Definition() {
   game.mainScene = "Main";
   game.install = Install;
   game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"},
-                  {"--show", "SCREEN", "open one screen for a look (main, game, win, loss, second, settings, rate, quit, "
+                  {"--show", "SCREEN", "open one screen for a look (main, game, play, win, loss, second, settings, rate, quit, "
                                        "progress, keychest, luckychest, store)", false, ""}};
   game.afterStart = [](engine::Engine& engine, const engine::AppOptions& options) {
     if (auto show = std::find(options.extra.begin(), options.extra.end(), "--show"); show != options.extra.end()) {
