@@ -104,3 +104,51 @@ TEST(EscapeGuard, ASecondCatchWithinTwoSecondsPlaysNothing) {
   e.h.Advance(0.3);
   EXPECT_TRUE(e.GuardIn("ChuiShao_Zheng")) << "the later catch plays";
 }
+
+// The test levels: 1 has no look-back schedule, 3 a guard who starts 3 units ahead with a look-back
+// due 1 s after the first (which holds him 3.7 s).
+TEST(EscapeGuard, WithoutAScheduleHeNeverLooksBack) {
+  Escape e(1, {}, TestContent());
+  e.StartPlaying();
+  EXPECT_TRUE(e.guard().turnBackTime.empty());
+  EXPECT_FALSE(e.h.RunUntil([&] { return e.WarningShown() || e.guard().IsTurnBack; }, 12));
+  EXPECT_TRUE(e.guard().IsMoving);
+}
+
+TEST(EscapeGuard, ALookBackDueDuringAnotherFollowsAsSoonAsHeWalks) {
+  Escape e(3, {}, TestContent());
+  e.StartPlaying();
+  ASSERT_EQ(e.guard().turnBackTime, (std::vector<float>{2, 1, 5}));
+  const double start = e.guard().startTime;
+  ASSERT_TRUE(e.UntilWarning());
+  EXPECT_NEAR(e.now() - start, 2, 0.05);
+  ASSERT_TRUE(e.h.RunUntil([&] { return e.guard().IsMoving; }, 5));
+  const double walked = e.now();
+  EXPECT_NEAR(walked - start, 2 + YuJing::kWalkAt, 0.05);
+  ASSERT_TRUE(e.h.RunUntil([&] { return !e.WarningShown(); }, 2));
+  ASSERT_TRUE(e.UntilWarning(2));
+  EXPECT_NEAR(e.now(), walked, 0.05) << "the second was due at 3 s: it comes the moment he walks";
+  // The third was due 2 + 1 + 5 s after the start, while he still stood for the second: it too
+  // comes the moment he walks, and then the schedule is spent.
+  ASSERT_TRUE(e.h.RunUntil([&] { return !e.WarningShown(); }, 2));
+  ASSERT_TRUE(e.UntilWarning(10));
+  EXPECT_NEAR(e.now() - walked, YuJing::kWalkAt, 0.05);
+  ASSERT_TRUE(e.h.RunUntil([&] { return !e.WarningShown(); }, 2));
+  EXPECT_FALSE(e.h.RunUntil([&] { return e.WarningShown(); }, 8)) << "no fourth";
+}
+
+TEST(EscapeGuard, ATapBeforeHeIsFarEnoughAwayDoesNothing) {
+  Escape e(3, {}, TestContent());
+  e.StartPlaying();
+  ASSERT_LT(e.m().dst, 6.0f) << "he starts close by";
+  e.TapScreen();
+  e.h.Step();
+  EXPECT_FALSE(e.prisoner().IsMoving);
+  EXPECT_EQ(e.m().hideIndex, 1);
+  EXPECT_EQ(e.m().yuJingIndex, 0) << "no allowance while he is within 6 units";
+  ASSERT_TRUE(e.h.RunUntil([&] { return e.m().dst > 6; }, 2));
+  EXPECT_EQ(e.m().yuJingIndex, 1) << "one frame far away allows the first move";
+  e.TapScreen();
+  EXPECT_TRUE(e.prisoner().IsMoving);
+  EXPECT_EQ(e.m().hideIndex, 2);
+}
