@@ -11,7 +11,7 @@ TEST(EscapeBot, WinsEveryVariantForEverySeed) {
     int wins = 0;
     for (uint64_t seed = 1; seed <= 3; ++seed) {
       SCOPED_TRACE("variant " + std::to_string(variant) + " seed " + std::to_string(seed));
-      Escape e(level);
+      Escape e(level, {}, {}, seed);
       ASSERT_TRUE(MiniGameKinds::MakeBot(10)) << "the escape kind has a bot";
       e.StartPlaying();
       if (e.BotPlaysTo("Canvas/Final/Completed")) ++wins;

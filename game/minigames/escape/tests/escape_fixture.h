@@ -60,8 +60,8 @@ inline std::vector<std::filesystem::path> TestContent() {
 struct Escape {
   // A fresh save standing on `level`; extra stored values go in first (keys held, say).
   explicit Escape(int level, std::vector<std::pair<std::string, int>> stored = {},
-                  std::vector<std::filesystem::path> content = {})
-      : h(Definition(), Options(Seed(dir, level, stored), std::move(content))) {
+                  std::vector<std::filesystem::path> content = {}, uint64_t seed = 1)
+      : h(Definition(), Options(Seed(dir, level, stored), std::move(content), seed)) {
     h.Step(2);
     host().ClearCalls();
   }
@@ -73,8 +73,9 @@ struct Escape {
     return d.path();
   }
   static engine::testing::HarnessOptions Options(std::filesystem::path dataDir,
-                                                 std::vector<std::filesystem::path> content) {
+                                                 std::vector<std::filesystem::path> content, uint64_t seed) {
     engine::testing::HarnessOptions o;
+    o.seed = seed;
     o.dataDir = std::move(dataDir);
     o.contentRoots = std::move(content);
     return o;
