@@ -5,6 +5,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/image.h"
 #include "game/minigames/escape/escape_bot.h"
+#include "game/rewards/charater_skin.h"
 #include "game/screens/ui_main.h"
 #include "game/screens/ui_manager.h"
 
@@ -85,6 +86,14 @@ TEST(EscapePlay, TheLastSpotWinsThePaysTheLevelAndLogsTheSpotCount) {
     for (auto& ev : e.Events()) outcomes += ev[0].AsString("") == "YueYu";
     EXPECT_EQ(outcomes, 1) << "one outcome event per game";
   }
+}
+
+TEST(EscapePlay, ThePrisonerWearsTheEquippedSkin) {
+  Escape e(EscapeLevel(1), {{"PlayerID", 9}});
+  CharaterSkin* skin = e.prisoner().object().GetComponentInChildren<CharaterSkin>();
+  ASSERT_TRUE(skin);
+  ASSERT_TRUE(skin->currSkin);
+  EXPECT_EQ(skin->currSkin->name(), Global::Instance()->skinDic.at(9).modelName);
 }
 
 TEST(EscapePlay, TheLastMoveMarksTheEndSpot) {
