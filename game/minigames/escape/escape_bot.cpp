@@ -23,7 +23,9 @@ void EscapeBot::Update(engine::Engine& engine) {
   if (tappedFor_ == m->hideIndex && now - tappedAt_ < kRetry) return;
   if (guard->IsTurnBack || !(guard->IsMoving || guard->IsEnd())) return;
 
-  const engine::Vec3 next = m->hidePoints[size_t(m->hideIndex)]->transform().position();
+  engine::SceneObject* spot = m->hidePoints[size_t(m->hideIndex)].get();
+  if (!spot) return;
+  const engine::Vec3 next = spot->transform().position();
   if (!guard->IsEnd()) {
     const double seen = guard->NextTurnBackTime() + YuJing::kSeeAt;
     if (now + prisoner->MoveTime(next) + kSpare >= seen) return;

@@ -60,18 +60,22 @@ void YuJing::Init() {
   } else {
     engine::log::Error("YuJing on ", GO->name(), ": no model template");
   }
+  // The path's corners; a point missing from the level (the validator names it) is left out.
+  points_.clear();
+  for (const auto& p : movePoints)
+    if (p) points_.push_back(p->transform().position());
+  if (points_.size() < movePoints.size()) engine::log::Error("YuJing on ", GO->name(), ": a path point is missing");
   dirs.clear();
   lens.clear();
   totalLen = 0;
-  for (size_t i = 0; i + 1 < movePoints.size(); ++i) {
-    if (!movePoints[i] || !movePoints[i + 1]) continue;
-    const engine::Vec3 d = movePoints[i + 1]->transform().position() - movePoints[i]->transform().position();
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    const engine::Vec3 d = points_[i + 1] - points_[i];
     const float len = glm::length(d);
     lens.push_back(len);
     dirs.push_back(len > 0 ? d / len : engine::math::kForward);
     totalLen += len;
   }
-  if (!movePoints.empty() && movePoints[0]) Trans->SetPosition(movePoints[0]->transform().position());
+  if (!points_.empty()) Trans->SetPosition(points_[0]);
   if (!dirs.empty()) Trans->SetRotation(Facing(dirs[0]));
   if (hint) hint->SetActive(false);
   if (hintPs) hintPs->object().SetActive(false);
@@ -85,14 +89,14 @@ YuJing::PosInfo YuJing::GetPosInfo(float d) const {
   }
   for (size_t i = 0; i < lens.size(); ++i) {
     if (d <= lens[i]) {
-      info.position = movePoints[i]->transform().position() + dirs[i] * d;
+      info.position = points_[i] + dirs[i] * d;
       info.direction = dirs[i];
       return info;
     }
     d -= lens[i];
   }
   info.direction = dirs.back();
-  info.position = movePoints[lens.size()]->transform().position() + info.direction * d;
+  info.position = points_[lens.size()] + info.direction * d;
   return info;
 }
 

@@ -85,6 +85,7 @@ class YuJing : public BaseBehaviour {
   void TurnView(float degrees, float duration);
   static bool GameLive();
   static bool GameIsOver();
+  std::vector<engine::Vec3> points_;  // the path's corners, taken at set-up
 };
 
 }  // namespace lockup
