@@ -2,6 +2,7 @@
 // cone on the floor.
 #include "escape_fixture.h"
 
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -56,4 +57,19 @@ TEST(EscapeDecor, TheViewConeIsAFanOnTheFloorAheadOfTheGuard) {
   EXPECT_NEAR(reach, cone->radius * e.guard().transform().lossyScale().z, 0.01f) << "ahead of him, as far as he sees";
   EXPECT_NEAR(widest, cone->radius * std::sin(glm::radians(cone->angle / 2)) * e.guard().transform().lossyScale().x, 0.01f);
   EXPECT_LT(view.transform().position().y, 0.1f);
+}
+
+TEST(EscapeDecor, TheViewConeTurnsToItsAlertColourWhileHeLooksBack) {
+  Escape e(EscapeLevel(1));
+  e.StartPlaying();
+  engine::SceneObject& view = *e.guard().viewArea;
+  YueYuViewCone& cone = *view.GetComponent<YueYuViewCone>();
+  auto colour = [&] { return view.GetComponent<engine::MeshRenderer>()->material().GetColor("_Color"); };
+  EXPECT_EQ(colour(), cone.color);
+  ASSERT_TRUE(e.h.RunUntil([&] { return e.guard().IsTurnBack; }, 20));
+  e.h.Advance(cone.fade + 0.05);
+  EXPECT_EQ(colour(), cone.alertColor) << "alert while he looks";
+  ASSERT_TRUE(e.h.RunUntil([&] { return !e.guard().IsTurnBack; }, 3));
+  e.h.Advance(cone.fade + 0.05);
+  EXPECT_EQ(colour(), cone.color);
 }
