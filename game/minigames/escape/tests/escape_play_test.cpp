@@ -182,8 +182,9 @@ TEST(EscapeKey, AfterAWinTheKeyChestOpensOnlyOnceThreeKeysAreHeld) {
             return !e.h.Find("Canvas/Progress");
           },
           10));
-    const bool chest = e.h.WaitUntilShown("Canvas/BestReward", 4);
-    EXPECT_EQ(chest, held + 1 == 3);
-    if (!chest) EXPECT_TRUE(e.h.WaitUntilShown("Canvas/Main/BtnPlay", 6)) << "straight on to the next level";
+    // The chain goes on to the key chest, or past it (to the lucky chest when due, else the next level).
+    ASSERT_TRUE(e.h.RunUntil(
+        [&] { return e.h.Find("Canvas/BestReward") || e.h.Find("Canvas/Reward") || e.h.Find("Canvas/Main/BtnPlay"); }, 8));
+    EXPECT_EQ(e.h.Find("Canvas/BestReward") != nullptr, held + 1 == 3);
   }
 }
