@@ -47,7 +47,7 @@ std::unique_ptr<Engine> EscapeEngine(const fs::path& data, bool headless = true,
   const int level = KeyLevel();
   if (!level) return nullptr;
   Prefs::Open(data / "prefs.db")->SetInt("CurLevel", level);
-  auto engine = bench::MainSceneEngine(data, headless, width, height);
+  auto engine = bench::MainScene(data, headless, width, height);
   bool ok = engine != nullptr;
   auto* global = lockup::Global::Instance();
   if (!ok || !global || !lockup::YueYuManager::Instance()) return nullptr;

@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 
 // The main scene on its first level, past the loading screen, with play pressed.
 std::unique_ptr<Engine> FightEngine(const fs::path& data, bool headless = true, int width = 720, int height = 1280) {
-  auto engine = bench::MainSceneEngine(data, headless, width, height);
-  bool ok = engine != nullptr;
+  auto engine = bench::MainScene(data, headless, width, height);
+  if (!engine) return nullptr;
   auto* global = lockup::Global::Instance();
-  if (!ok || !global || !lockup::DaErGuangManager::Instance()) return nullptr;
+  if (!global || !lockup::DaErGuangManager::Instance()) return nullptr;
   global->PlayGame();
   engine->Frame(kSimulatedFrame);
   auto* m = lockup::DaErGuangManager::Instance();
