@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_fields.h"
 #include "game/base/tween_extension.h"
+#include "game/minigames/mini_game.h"
 #include "game/services/phone.h"
 
 namespace lockup {
@@ -35,23 +36,14 @@ void UIYueYu::Init() {
 
 void UIYueYu::ShowHint() {
   hasHide = false;
-  if (!hint) return;
-  hint->SetActive(true);
-  hintPulse_.Kill();
-  hintPulse_ = TweenExtension::SetYoyo(TweenExtension::DOScaleNew(hint->transform(), 1, 1.1f, 0.8f), -1);
+  if (hint) minigame::PulseHint(*hint, hintPulse_);
 }
 
 void UIYueYu::HideHint() {
   if (hasHide || !hint || !hint->activeSelf()) return;
   hasHide = true;
   Invoke(
-      [this] {
-        hintPulse_.Kill();
-        if (hint) {
-          hint->transform().SetLocalScale(engine::Vec3(1));
-          hint->SetActive(false);
-        }
-      },
+      [this] { minigame::PutAwayHint(hint.get(), hintPulse_); },
       kHintHideDelay);
 }
 
