@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 
 // The duel with two attackers a wave, a third copied in beside them, play pressed.
 std::unique_ptr<Engine> DuelEngine(const fs::path& data, bool headless = true, int width = 720, int height = 1280) {
-  lockup::Global::levelAsset = std::pair{3, 3};
-  auto engine = bench::MainScene(data, headless, width, height);
+  auto engine =
+      bench::MainScene(data, headless, width, height, [] { lockup::Global::levelAsset = std::pair{3, 3}; });
   lockup::Global::levelAsset.reset();
   auto* global = lockup::Global::Instance();
   auto* m = lockup::DuoZiDanManager::Instance();

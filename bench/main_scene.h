@@ -3,6 +3,7 @@
 // the game started on its main scene.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -52,11 +53,14 @@ inline std::unique_ptr<engine::Engine> GameEngine(const std::filesystem::path& d
 }
 
 // The game on its main scene with the save in `data`, past the loading screen (4 s); none when the
-// scene does not load.
+// scene does not load. `beforeLoad` runs once the engine is made (which resets the game's statics),
+// before the scene loads.
 inline std::unique_ptr<engine::Engine> MainScene(const std::filesystem::path& data, bool headless = true,
-                                                 int width = 720, int height = 1280) {
+                                                 int width = 720, int height = 1280,
+                                                 const std::function<void()>& beforeLoad = {}) {
   engine::log::SetStderrEnabled(false);
   auto engine = GameEngine(data, headless, width, height);
+  if (beforeLoad) beforeLoad();
   bool ok = engine->Get<engine::SceneManager>().LoadSceneNow("Main");
   for (int i = 0; ok && i < 240; ++i) engine->Frame(engine::kSimulatedFrame);
   engine::log::SetStderrEnabled(true);
