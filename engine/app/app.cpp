@@ -189,7 +189,10 @@ int RunApp(const GameDefinition& game, int argc, char** argv) {
   setup.screenHeight = o.height;
   setup.host = !host.empty() ? host : setup.headless ? "none" : "desktop";
   if (o.validate) return Validate(game, setup);
-  if (setup.headless) return RunHeadless(game, setup, o);
+  if (setup.headless) {
+    setup.drawHeadless = false;  // nobody sees a headless run's pictures
+    return RunHeadless(game, setup, o);
+  }
   return RunWindow(game, setup, o);
 }
 

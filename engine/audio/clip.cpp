@@ -1,7 +1,11 @@
 #include "engine/audio/clip.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include "engine/content/resources.h"
 
@@ -151,13 +155,47 @@ bool ParseWav(std::string_view bytes, AudioClip& out, std::string& error) {
   return true;
 }
 
-std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {
+bool ParseOgg(std::string_view bytes, AudioClip& out, std::string& error) {
+  int channels = 0, rate = 0;
+  short* pcm = nullptr;
+  const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
+                                              &channels, &rate, &pcm);
+  if (frames < 0 || !pcm) {
+    std::free(pcm);
+    error = "not an Ogg Vorbis stream (or a damaged one)";
+    return false;
+  }
+  if (channels < 1 || channels > 2 || rate < 1000 || rate > 384000) {
+    std::free(pcm);
+    error = "unsupported stream: " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+    return false;
+  }
+  out.sampleRate = rate;
+  out.channels = channels;
+  out.samples.resize(size_t(frames) * size_t(channels));
+  for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = float(pcm[i]) / 32768.0f;
+  std::free(pcm);
+  return true;
+}
+
+namespace {
+std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string& error,
+                                bool (*parse)(std::string_view, AudioClip&, std::string&)) {
   std::string bytes;
   if (!ReadFile(file, bytes, error)) return nullptr;
   auto clip = std::make_shared<AudioClip>();
-  if (!ParseWav(bytes, *clip, error)) return nullptr;
+  if (!parse(bytes, *clip, error)) return nullptr;
   clip->name = file.stem().string();
   return clip;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {
+  return Load(file, error, ParseWav);
+}
+
+std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file, std::string& error) {
+  return Load(file, error, file.extension() == ".ogg" ? ParseOgg : ParseWav);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Sound clips: PCM samples decoded from WAV files, kept at the file's own rate (the mixer
-// resamples while it plays, so one clip serves any device rate and any pitch).
+// Sound clips: PCM samples decoded from Ogg Vorbis (what the game ships) or WAV files, kept at
+// the file's own rate (the mixer resamples while it plays, so one clip serves any device rate
+// and any pitch).
 
 #include <cstddef>
 #include <filesystem>
@@ -27,7 +28,12 @@ struct AudioClip {
 // 1000..384000 Hz. False with the reason when the bytes are not such a file (or are cut short).
 bool ParseWav(std::string_view bytes, AudioClip& out, std::string& error);
 
-// Reads and decodes a file; null with the reason on failure.
+// Decodes an Ogg Vorbis stream (mono or stereo). False with the reason when it is not one.
+bool ParseOgg(std::string_view bytes, AudioClip& out, std::string& error);
+
+// Reads and decodes a file; null with the reason on failure. LoadClip picks the format by the
+// extension (.ogg, else WAV).
 std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error);
+std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file, std::string& error);
 
 }  // namespace engine

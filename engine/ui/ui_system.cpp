@@ -191,7 +191,8 @@ void ClipSide(std::vector<ClipVertex>& poly, std::vector<ClipVertex>& tmp, int a
 
 class CanvasBuilder {
  public:
-  CanvasBuilder(UiSystem& ui, Canvas& canvas) : ui_(ui), canvas_(canvas) {}
+  CanvasBuilder(UiSystem& ui, Canvas& canvas)
+      : ui_(ui), canvas_(canvas), frame_(ui.engine_->clock().frameCount()) {}
 
   void Run() {
     canvas_.batchCount_ = 0;
@@ -366,6 +367,7 @@ class CanvasBuilder {
     Rect bounds = Rect::MinMax(lo, hi);
     const Texture* texture = g.mainTexture();
     if (!texture) texture = ui_.whiteTexture();
+    texture->MarkShown(frame_);
     size_t index = BatchFor(material, texture, bounds);
     bounds_[index].push_back(bounds);
     Mesh& m = *canvas_.batches_[index].mesh;
@@ -382,6 +384,7 @@ class CanvasBuilder {
 
   UiSystem& ui_;
   Canvas& canvas_;
+  uint64_t frame_;
   Mat4 canvasInverse_{1.0f};
   MeshContext ctx_;
   bool depthTest_ = true;
@@ -417,6 +420,8 @@ void UiSystem::BuildAll() {
   }
   LayoutAll();
   stats_ = {};
+  // Nothing is drawn: layout (which hit tests read) is all the interface needs.
+  if (auto* rs = engine_->Find<RenderSystem>(); rs && !rs->drawing()) return;
   auto order = drawOrder();
   for (size_t i = 0; i < order.size(); ++i) {
     order[i]->drawRank_ = int(i);

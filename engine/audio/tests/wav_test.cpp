@@ -116,9 +116,9 @@ TEST(Wav, GeneratedClipsLoad) {
   if (!std::filesystem::is_directory(dir, ec)) GTEST_SKIP() << "no generated clips in " << dir;
   int clips = 0;
   for (auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".wav") continue;
+    if (entry.path().extension() != ".ogg" && entry.path().extension() != ".wav") continue;
     std::string error;
-    auto clip = LoadWav(entry.path(), error);
+    auto clip = LoadClip(entry.path(), error);
     ASSERT_TRUE(clip) << entry.path() << ": " << error;
     EXPECT_GT(clip->length(), 0.0) << entry.path();
     ++clips;
