@@ -25,6 +25,7 @@ void UiSystem::Register(Canvas& canvas) {
 }
 
 void UiSystem::Unregister(Canvas& canvas) {
+  layouts_.erase(&canvas);
   canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
                                  [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; }),
                   canvases_.end());
@@ -83,19 +84,6 @@ RectTransform* EnsureRect(UiSystem& ui, SceneObject& o) {
   return nullptr;
 }
 
-void LayoutChildren(UiSystem& ui, Transform& parent, const Rect& parentRect) {
-  for (Transform* child : parent.children()) {
-    RectTransform* rt = EnsureRect(ui, child->object());
-    if (rt) {
-      rt->Layout(parentRect);
-      LayoutChildren(ui, *child, rt->rect());
-    } else {
-      // A plain object (a 3D model in the canvas): rectangles below it hang off its origin.
-      LayoutChildren(ui, *child, Rect());
-    }
-  }
-}
-
 void SetIfChanged(Transform& t, const Vec3& position, const Quat& rotation, const Vec3& scale) {
   if (t.parent()) {
     Vec3 parentScale = t.parent()->lossyScale();
@@ -152,7 +140,30 @@ void UiSystem::LayoutAll() {
         SetIfChanged(t, Vec3(pixels.x * 0.5f, pixels.y * 0.5f, 0), math::Identity(), Vec3(scale));
       }
     }
-    LayoutChildren(*this, t, rt->rect());
+    LayoutList& list = layouts_[c];
+    if (list.stamp != c->scene().structureStamp()) {
+      list.entries.clear();
+      list.entries.push_back({rt, -1});
+      CollectLayout(t, 0, list);
+      list.stamp = c->scene().structureStamp();  // after any rectangle the collection added
+    }
+    for (size_t e = 1; e < list.entries.size(); ++e) {
+      const LayoutEntry& entry = list.entries[e];
+      entry.rect->Layout(entry.parent >= 0 ? list.entries[size_t(entry.parent)].rect->rect() : Rect());
+    }
+  }
+}
+
+void UiSystem::CollectLayout(Transform& parent, int parentEntry, LayoutList& list) {
+  for (Transform* child : parent.children()) {
+    if (!child->object().activeSelf()) continue;  // laid out when it comes into view
+    if (RectTransform* rt = EnsureRect(*this, child->object())) {
+      list.entries.push_back({rt, parentEntry});
+      CollectLayout(*child, int(list.entries.size()) - 1, list);
+    } else {
+      // A plain object (a 3D model in the canvas): rectangles below it hang off its origin.
+      CollectLayout(*child, -1, list);
+    }
   }
 }
 
