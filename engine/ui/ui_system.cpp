@@ -216,7 +216,13 @@ class CanvasBuilder {
     State s;
     s.group = CanvasGroup::Resolve(canvas_.object());
     Visit(canvas_.transform(), s, true);
-    for (size_t i = 0; i < canvas_.batchCount_; ++i) canvas_.batches_[i].mesh->MarkChanged();
+    for (size_t i = 0; i < canvas_.batchCount_; ++i) {
+      Canvas::Batch& b = canvas_.batches_[i];
+      const Mesh& m = *b.mesh;
+      const bool same = m.positions == b.lastPositions && m.colors == b.lastColors && m.uvs == b.lastUvs &&
+                        m.indices == b.lastIndices && m.version() > 1;
+      if (!same) b.mesh->MarkChanged();
+    }
     ui_.glyphs().Flush();
   }
 
@@ -316,6 +322,10 @@ class CanvasBuilder {
     b.material = material;
     b.texture = texture;
     Mesh& m = *b.mesh;
+    b.lastPositions.swap(m.positions);
+    b.lastColors.swap(m.colors);
+    b.lastUvs.swap(m.uvs);
+    b.lastIndices.swap(m.indices);
     m.positions.clear();
     m.colors.clear();
     m.uvs.clear();
@@ -413,6 +423,8 @@ void UiSystem::Build(Canvas& canvas) {
   if (glyphs_.generation() != generation) {
     CanvasBuilder again(*this, canvas);
     again.Run();
+    // Compared with the first try, not with what the GPU holds: send every batch.
+    for (size_t i = 0; i < canvas.batchCount_; ++i) canvas.batches_[i].mesh->MarkChanged();
     graphics = again.graphics;
     vertices = again.vertices;
   }

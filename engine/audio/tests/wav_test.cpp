@@ -109,12 +109,22 @@ TEST(Wav, ResourcesLoadClipsAndReportBadFilesWithPathAndReason) {
 namespace engine::testing {
 namespace {
 
+TEST(Ogg, ANonVorbisStreamIsRefusedWithAReason) {
+  AudioClip clip;
+  std::string error;
+  for (std::string bytes : {std::string(), std::string("OggS") + std::string(60, '\0'), ConstantWav(44100, 441, 1000)}) {
+    error.clear();
+    EXPECT_FALSE(ParseOgg(bytes, clip, error));
+    EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
+  }
+}
+
 // The clips the build synthesises must all load.
 TEST(Wav, GeneratedClipsLoad) {
   std::filesystem::path dir = std::filesystem::path(LOCKUP_GENERATED_DIR) / "Audio";
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) GTEST_SKIP() << "no generated clips in " << dir;
-  int clips = 0;
+  int clips = 0, oggs = 0;
   for (auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".ogg" && entry.path().extension() != ".wav") continue;
     std::string error;
@@ -122,8 +132,10 @@ TEST(Wav, GeneratedClipsLoad) {
     ASSERT_TRUE(clip) << entry.path() << ": " << error;
     EXPECT_GT(clip->length(), 0.0) << entry.path();
     ++clips;
+    oggs += entry.path().extension() == ".ogg";
   }
   EXPECT_GT(clips, 0);
+  EXPECT_EQ(oggs, clips) << "the build ships its clips as Ogg Vorbis";
 }
 
 }  // namespace
