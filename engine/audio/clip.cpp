@@ -8,6 +8,7 @@
 #include <stb/stb_vorbis.h>
 
 #include "engine/content/resources.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -155,7 +156,9 @@ bool ParseWav(std::string_view bytes, AudioClip& out, std::string& error) {
   return true;
 }
 
-bool ParseOgg(std::string_view bytes, AudioClip& out, std::string& error) {
+namespace {
+// Decodes a whole stream into out.samples; false with the reason.
+bool DecodeOgg(std::string_view bytes, AudioClip& out, std::string& error) {
   int channels = 0, rate = 0;
   short* pcm = nullptr;
   const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
@@ -165,17 +168,48 @@ bool ParseOgg(std::string_view bytes, AudioClip& out, std::string& error) {
     error = "not an Ogg Vorbis stream (or a damaged one)";
     return false;
   }
-  if (channels < 1 || channels > 2 || rate < 1000 || rate > 384000) {
-    std::free(pcm);
-    error = "unsupported stream: " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
-    return false;
-  }
-  out.sampleRate = rate;
-  out.channels = channels;
   out.samples.resize(size_t(frames) * size_t(channels));
   for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = float(pcm[i]) / 32768.0f;
   std::free(pcm);
   return true;
+}
+}  // namespace
+
+bool ParseOgg(std::string_view bytes, AudioClip& out, std::string& error, bool later) {
+  int failure = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
+                                         &failure, nullptr);
+  if (!v) {
+    error = "not an Ogg Vorbis stream (or a damaged one)";
+    return false;
+  }
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_close(v);
+  if (info.channels < 1 || info.channels > 2 || info.sample_rate < 1000 || info.sample_rate > 384000) {
+    error = "unsupported stream: " + std::to_string(info.channels) + " channels at " +
+            std::to_string(info.sample_rate) + " Hz";
+    return false;
+  }
+  out.sampleRate = int(info.sample_rate);
+  out.channels = info.channels;
+  if (later) {
+    out.SetEncoded(std::string(bytes), frames);
+    return true;
+  }
+  return DecodeOgg(bytes, out, error);
+}
+
+bool AudioClip::Decode() const {
+  if (encoded_.empty()) return true;
+  std::string error;
+  std::string bytes = std::move(encoded_);
+  encoded_.clear();
+  encodedFrames_ = 0;
+  if (DecodeOgg(bytes, const_cast<AudioClip&>(*this), error)) return true;
+  samples.clear();
+  log::Error("Audio clip ", name, ": ", error);
+  return false;
 }
 
 namespace {
@@ -195,7 +229,9 @@ std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::strin
 }
 
 std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file, std::string& error) {
-  return Load(file, error, file.extension() == ".ogg" ? ParseOgg : ParseWav);
+  // Ogg clips stay compressed until they first play with sound.
+  auto later = [](std::string_view bytes, AudioClip& out, std::string& err) { return ParseOgg(bytes, out, err, true); };
+  return Load(file, error, file.extension() == ".ogg" ? +later : ParseWav);
 }
 
 }  // namespace engine
