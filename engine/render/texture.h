@@ -27,7 +27,8 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  // Decodes a PNG (or any stb_image format) into RGBA. Null with a reason on failure.
+  // Decodes a PNG, JPEG or .qoi file (the fast format the build makes for the atlas) into RGBA.
+  // Null with a reason on failure.
   // keepPixels = false drops the CPU copy once it has been uploaded.
   static std::shared_ptr<Texture> LoadImage(const std::string& file, std::string& error, bool keepPixels = true);
   static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <stb_image_write.h>
 
+#include "engine/core/qoi.h"
+
 namespace atlas {
 namespace {
 
@@ -94,7 +96,10 @@ void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std:
                               atlas.image.width * 4))
     throw std::runtime_error((dir / (stem + ".png")).string() + ": PNG encoding failed");
   writeFile(dir / (stem + ".png"), png.data(), png.size());
-  const std::string index = indexJson(atlas, stem + ".png");
+  // The game reads the quick format (decoded many times faster); the PNG is for looking at.
+  const std::vector<uint8_t> quick = engine::qoi::Encode(atlas.image.rgba.data(), atlas.image.width, atlas.image.height);
+  writeFile(dir / (stem + ".qoi"), quick.data(), quick.size());
+  const std::string index = indexJson(atlas, stem + ".qoi");
   writeFile(dir / (stem + ".json"), index.data(), index.size());
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "engine/core/qoi.h"
 #include "tools/atlas/atlas.h"
 
 namespace {
@@ -324,6 +326,18 @@ TEST_F(AtlasBuild, WritesAPngThatReadsBackTheSame) {
   stbi_image_free(png);
   EXPECT_TRUE(std::filesystem::exists(dir / "UI" / "Atlas.json"));
   EXPECT_FALSE(std::filesystem::exists(dir / "UI" / "Atlas.png.tmp"));
+  // The quick copy the game reads holds the same pixels, and the index names it.
+  std::ifstream in(dir / "UI" / "Atlas.qoi", std::ios::binary);
+  const std::string quick((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> rgba;
+  std::string error;
+  ASSERT_TRUE(engine::qoi::Decode(reinterpret_cast<const uint8_t*>(quick.data()), quick.size(), rgba, w, h, error))
+      << error;
+  EXPECT_EQ(w, a.image.width);
+  EXPECT_EQ(h, a.image.height);
+  EXPECT_TRUE(rgba == a.image.rgba);
+  std::ifstream index(dir / "UI" / "Atlas.json");
+  EXPECT_EQ(nlohmann::json::parse(index)["image"], "Atlas.qoi");
   std::filesystem::remove_all(dir);
 }
 
