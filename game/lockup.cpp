@@ -11,6 +11,7 @@
 #include "game/flow/content_rules.h"
 #include "game/flow/global.h"
 #include "game/services/prefs_manager.h"
+#include "game/dev/level_launch.h"
 #include "game/dev/review.h"
 #include "game/flow/mini_game_kind.h"
 #include "game/rewards/registration.h"
@@ -90,7 +91,8 @@ engine::GameDefinition Definition() {
   game.install = Install;
   game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"},
                   {"--show", "SCREEN", "open one screen for a look (main, game, win, loss, second, settings, rate, quit, "
-                                       "progress, keychest, luckychest, store)", false, ""}};
+                                       "progress, keychest, luckychest, store)", false, ""},
+                  {"--level", "TYPE_TYPEID", "play the level asset Levels/Level_TYPE_TYPEID at once", false, ""}};
   game.afterStart = [](engine::Engine& engine, const engine::AppOptions& options) {
     if (auto show = std::find(options.extra.begin(), options.extra.end(), "--show"); show != options.extra.end()) {
       std::string screen = show + 1 != options.extra.end() ? *(show + 1) : "";
@@ -100,6 +102,14 @@ engine::GameDefinition Definition() {
         return;
       }
       ScreenReview::Start(engine, screen);
+    }
+    if (auto level = std::find(options.extra.begin(), options.extra.end(), "--level"); level != options.extra.end()) {
+      std::string error;
+      if (!LevelLaunch::Start(engine, level + 1 != options.extra.end() ? *(level + 1) : "", error)) {
+        engine::log::Error(error);
+        engine.RequestQuit(2);
+        return;
+      }
     }
     auto it = std::find(options.extra.begin(), options.extra.end(), "--autoplay");
     if (it == options.extra.end()) return;

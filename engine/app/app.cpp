@@ -10,6 +10,7 @@
 #include "engine/anim/module.h"
 #include "engine/app/window.h"
 #include "engine/audio/module.h"
+#include "engine/content/registry.h"
 #include "engine/content/scene_manager.h"
 #include "engine/content/template.h"
 #include "engine/content/validator.h"
@@ -77,6 +78,7 @@ int Validate(const GameDefinition& game, const EngineSetup& setup) {
   log::SetStderrEnabled(false);
   auto report = engine->Get<Validator>().Run(*engine);
   log::SetStderrEnabled(true);
+  for (const std::string& e : engine->Get<TypeRegistry>().errors()) report.errors.insert(report.errors.begin(), e);
   for (auto& e : report.errors) std::fprintf(stderr, "error: %s\n", e.c_str());
   std::fprintf(stderr, "%d content files checked, %zu errors\n", report.filesChecked, report.errors.size());
   return report.ok() ? 0 : 1;
@@ -90,6 +92,11 @@ bool Done(const AppOptions& o, Engine& e) {
 }
 
 bool Boot(Engine& engine, const GameDefinition& game, const AppOptions& o) {
+  if (const auto& errors = engine.Get<TypeRegistry>().errors(); !errors.empty()) {
+    for (const std::string& e : errors) log::Error(e);
+    log::Error("Could not start: the component types above are registered wrongly");
+    return false;
+  }
   std::string scene = o.scene.empty() ? game.mainScene : o.scene;
   if (!engine.Get<SceneManager>().LoadSceneNow(scene)) {
     log::Error("Could not start scene '", scene, "'");

@@ -42,7 +42,13 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 
 TypeInfo& TypeRegistry::Add(std::string name) {
   auto& slot = types_[name];
-  if (slot) log::Warn("Component type ", name, " registered twice; the last registration wins");
+  if (slot) {
+    errors_.push_back("Component type " + name + " is registered twice");
+    log::Error(errors_.back());
+    rejected_.push_back(std::make_unique<TypeInfo>());
+    rejected_.back()->name_ = std::move(name);
+    return *rejected_.back();
+  }
   slot = std::make_unique<TypeInfo>();
   slot->name_ = std::move(name);
   return *slot;

@@ -73,6 +73,10 @@ class TypeRegistry : public Subsystem {
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* TypeOf(const Component& c) const { return Find(c.TypeName()); }
   std::vector<const TypeInfo*> types() const;
+  // Registration faults (a type registered twice, a base that was never registered), each with
+  // the type's name. A run refuses to start while there are any.
+  const std::vector<std::string>& errors() const { return errors_; }
+  void AddError(std::string error) { errors_.push_back(std::move(error)); }
 
   // Calls a method by name on one component; false (and a logged warning) when it has none
   // or the argument does not fit.
@@ -83,6 +87,9 @@ class TypeRegistry : public Subsystem {
  private:
   TypeInfo& Add(std::string name);
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> types_;
+  // Second registrations are built into these and dropped, so the first one stays whole.
+  std::vector<std::unique_ptr<TypeInfo>> rejected_;
+  std::vector<std::string> errors_;
 };
 
 
@@ -98,9 +105,12 @@ class TypeBuilder {
 
   // Inherits the fields and methods registered for Base.
   template <typename Base>
-  TypeBuilder& Inherits(const TypeRegistry& registry) {
+  TypeBuilder& Inherits(TypeRegistry& registry) {
     static_assert(std::is_base_of_v<Base, T>);
     info_->base_ = registry.Find(Base::kTypeName);
+    if (!info_->base_)
+      registry.AddError("Component type " + info_->name_ + " derives from " + std::string(Base::kTypeName) +
+                        ", which is not registered (register the base first)");
     return *this;
   }
 

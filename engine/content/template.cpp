@@ -104,8 +104,83 @@ class Builder : public LoadContext {
       if (!it->is_array()) Error("\"children\" must be a list");
       else for (const json& c : *it) BuildObject(c, &o->transform(), false);
     }
+    if (auto it = j.find("overrides"); it != j.end()) {
+      if (!j.contains("template")) Error("\"overrides\" needs a \"template\" to override");
+      else ApplyOverrides(*o, *it);
+    }
     PopLocation();
     return o;
+  }
+
+  // A variant of a template: {"Child/Path": {object keys, "components": [{"type": T, fields}],
+  // "children": [...]}} changes objects inside the instance; "" is the instance's root.
+  void ApplyOverrides(SceneObject& root, const json& overrides) {
+    if (!overrides.is_object()) {
+      Error("\"overrides\" must map child paths to changes");
+      return;
+    }
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      SceneObject* target = it.key().empty() ? &root : root.FindChild(it.key());
+      if (!target) {
+        Error("\"overrides\": the template has no object \"" + it.key() + "\"");
+        continue;
+      }
+      const json& body = it.value();
+      if (!body.is_object()) {
+        Error("\"overrides\": \"" + it.key() + "\" must be an object");
+        continue;
+      }
+      PushLocation(it.key());
+      for (auto key = body.begin(); key != body.end(); ++key)
+        if (key.key() == "name" || key.key() == "template" || key.key() == "overrides")
+          Error("\"overrides\" cannot change \"" + key.key() + "\"");
+      ApplyObjectFields(*target, body);
+      if (auto c = body.find("components"); c != body.end()) {
+        if (!c->is_array()) Error("\"components\" must be a list");
+        else for (const json& comp : *c) OverrideComponent(*target, comp);
+      }
+      if (auto c = body.find("children"); c != body.end()) {
+        if (!c->is_array()) Error("\"children\" must be a list");
+        else for (const json& child : *c) BuildObject(child, &target->transform(), false);
+      }
+      PopLocation();
+    }
+  }
+
+  void OverrideComponent(SceneObject& o, const json& j) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+      Error("a component needs a \"type\"");
+      return;
+    }
+    std::string type = j["type"].get<std::string>();
+    Component* c = o.GetComponent(type);
+    const TypeInfo* info = registry_.Find(type);
+    if (!c || !info) {
+      Error("\"overrides\": the object has no " + type + " component to change");
+      return;
+    }
+    PushLocation(type);
+    LoadComponentFields(*c, *info, j);
+    PopLocation();
+  }
+
+  void LoadComponentFields(Component& c, const TypeInfo& info, const json& j) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (it->is_boolean()) c.SetEnabled(it->get<bool>()); else Error("\"enabled\" must be a bool");
+        continue;
+      }
+      const FieldInfo* field = info.FindField(key);
+      if (!field) {
+        Error("unknown field \"" + key + "\"");
+        continue;
+      }
+      PushLocation(key);
+      field->load(c, *it, *this);
+      PopLocation();
+    }
   }
 
   SceneObject* BuildNested(const json& ref, Transform* parent, bool top) {
@@ -137,7 +212,8 @@ class Builder : public LoadContext {
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
       const json& v = it.value();
-      if (key == "name" || key == "template" || key == "components" || key == "children") continue;
+      if (key == "name" || key == "template" || key == "components" || key == "children" || key == "overrides")
+        continue;
       Transform& t = o.transform();
       float f[3];
       if (key == "tag") {
@@ -181,22 +257,7 @@ class Builder : public LoadContext {
     }
     PushLocation(type);
     Component* c = o.Attach(info->Create());
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& key = it.key();
-      if (key == "type") continue;
-      if (key == "enabled") {
-        if (it->is_boolean()) c->SetEnabled(it->get<bool>()); else Error("\"enabled\" must be a bool");
-        continue;
-      }
-      const FieldInfo* field = info->FindField(key);
-      if (!field) {
-        Error("unknown field \"" + key + "\"");
-        continue;
-      }
-      PushLocation(key);
-      field->load(*c, *it, *this);
-      PopLocation();
-    }
+    LoadComponentFields(*c, *info, j);
     PopLocation();
   }
 

@@ -1,5 +1,8 @@
 #include "engine/testing/harness.h"
 
+#include <stdexcept>
+
+#include "engine/content/registry.h"
 #include "engine/content/scene_manager.h"
 #include "engine/ui/testing.h"
 
@@ -37,6 +40,9 @@ void Harness::Boot() {
   setup.screenHeight = options_.screenHeight;
   setup.host = options_.host;
   engine_ = CreateEngine(setup, game_);
+  // A run with registration faults never starts; neither does a test of it.
+  if (const auto& errors = engine_->Get<TypeRegistry>().errors(); !errors.empty())
+    throw std::runtime_error("component types registered wrongly: " + errors.front());
   std::string scene = options_.scene.empty() ? game_.mainScene : options_.scene;
   booted_ = engine_->Get<SceneManager>().LoadSceneNow(scene);
 }

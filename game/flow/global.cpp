@@ -1,6 +1,7 @@
 #include "game/flow/global.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/content/registry.h"
 #include "engine/content/scene_manager.h"
@@ -83,6 +84,7 @@ void Global::LoadLevel(int levelID) {
   }
   int index = ((levelID - 1) % levelList.size + levelList.size) % levelList.size;
   CurLevel = levelList[index];
+  if (levelAsset) std::tie(CurLevel.type, CurLevel.typeid_) = *levelAsset;
   Tools::Destroy(curLevel.get());
   curLevel.reset();
   std::string name = Tools::Join("Level_", CurLevel.type, "_", CurLevel.typeid_);
@@ -152,8 +154,13 @@ void Global::Continue() {
   }
 }
 
+std::string Global::LevelAssetPath(int type, int typeId) {
+  return Tools::Join("Levels/Level_", type, "_", typeId);
+}
+
 void Global::StartNextLevel() {
   lockFailed = false;
+  levelAsset.reset();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
 }
@@ -165,6 +172,7 @@ void Global::ForceNextLevel() {
     if (std::string range = LevelRange(n); !range.empty()) Flurry::LogOnceEvent(range, "level_skip", n);
   }
   lockFailed = false;
+  levelAsset.reset();
   if (mPrefs) mPrefs->NextLevel();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
@@ -172,6 +180,7 @@ void Global::ForceNextLevel() {
 
 void Global::ForcePreLevel() {
   lockFailed = false;
+  levelAsset.reset();
   if (mPrefs) mPrefs->PreLevel();
   LoadLevel(mPrefs ? mPrefs->CurLevel() : 1);
   if (mUI) mUI->ShowMainPage();
@@ -265,6 +274,7 @@ void Global::ResetStatics() {
   loseCount = 0;
   lockFailed = false;
   lastClickTime = -1;
+  levelAsset.reset();
 }
 
 void Global::Register(engine::TypeRegistry& registry) {

@@ -74,6 +74,9 @@ class Global : public GlobalSingleton<Global> {
   static inline int loseCount = 0;
   static inline bool lockFailed = false;
   static inline double lastClickTime = -1;
+  // A level asset (type, typeid) played in place of the table's row for the stored level number,
+  // retries included, until the game moves to another level (`lockup --level`).
+  static inline std::optional<std::pair<int, int>> levelAsset;
 
   // The manager of the level now in the scene; none once its level is gone.
   IManager* curManager() const;
@@ -111,6 +114,9 @@ class Global : public GlobalSingleton<Global> {
   static void LogFinish(const std::string& val);
   static void LogSkip(const std::string& val);
   static void LogAppear(const std::string& val);
+
+  // The resource path of a level asset.
+  static std::string LevelAssetPath(int type, int typeId);
 
   // The analytics range of a level number: "Level1-50", "Level51-100", or empty above 100.
   static std::string LevelRange(int level);

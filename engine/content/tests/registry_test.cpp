@@ -123,3 +123,36 @@ TEST(Registry, SendMessageReachesLiveComponentsOnly) {
   EXPECT_EQ(a->count, 3);
   EXPECT_EQ(b->count, 0);
 }
+
+namespace {
+struct Derived : Sample {
+  LOCKUP_COMPONENT(Derived)
+};
+struct Orphan : Component {
+  LOCKUP_COMPONENT(Orphan)
+};
+struct OrphanChild : Orphan {
+  LOCKUP_COMPONENT(OrphanChild)
+};
+}  // namespace
+
+TEST(Registry, ARegistrationFaultIsAnErrorNamingTheTypeAndTheFirstRegistrationStays) {
+  TempDir dir;
+  ContentEngine ce(dir.path());
+  TypeRegistry& registry = ce.registry();
+  ASSERT_TRUE(registry.errors().empty());
+  const TypeInfo* first = registry.Find("Sample");
+  ASSERT_NE(first, nullptr);
+  const size_t fields = first->fields().size();
+
+  registry.Register<Sample>();  // again, with no fields
+  registry.Register<OrphanChild>().Inherits<Orphan>(registry);
+  registry.Register<Derived>().Inherits<Sample>(registry);  // a sound one
+
+  ASSERT_EQ(registry.errors().size(), 2u);
+  EXPECT_NE(registry.errors()[0].find("Sample is registered twice"), std::string::npos) << registry.errors()[0];
+  EXPECT_NE(registry.errors()[1].find("OrphanChild derives from Orphan"), std::string::npos) << registry.errors()[1];
+  EXPECT_EQ(registry.Find("Sample"), first) << "never a silent replacement";
+  EXPECT_EQ(first->fields().size(), fields);
+  EXPECT_EQ(registry.Find("Derived")->base(), first);
+}

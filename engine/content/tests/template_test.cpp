@@ -16,6 +16,11 @@ const char* kGuard = R"({
       "children": [ { "name": "Head", "active": false } ] }
   ]
 })";
+bool HasError(const std::vector<std::string>& errors, const std::string& part) {
+  for (auto& e : errors)
+    if (e.find(part) != std::string::npos) return true;
+  return false;
+}
 }  // namespace
 
 TEST(Template, InstanceHasFieldsPlacementAndReferencesIntoItself) {
@@ -76,6 +81,52 @@ TEST(Template, NestedTemplatesKeepTheirOwnReferencesAndTakeOverrides) {
   EXPECT_TRUE(k1->activeInHierarchy());
 }
 
+TEST(Template, AVariantOverridesObjectsAndComponentsInsideItsBaseAndAddsChildren) {
+  TempDir dir;
+  dir.Write("Actors/Guard.template.json", kGuard);
+  dir.Write("Actors/Captain.template.json", R"({"name": "Captain", "template": "Actors/Guard",
+    "overrides": {
+      "": {"tag": "Boss", "components": [{"type": "Sample", "count": 9}]},
+      "Body": {"position": [0, 1, 0], "components": [{"type": "Sample", "target": {"ref": "Body/Hat"}}],
+               "children": [{"name": "Hat"}]},
+      "Body/Head": {"active": true}
+    }})");
+  ContentEngine ce(dir.path());
+  auto tpl = ce.resources().Load<Template>("Actors/Captain");
+  ASSERT_TRUE(tpl);
+  auto errors = CheckTemplate(ce.engine, *tpl);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  SceneObject* a = Instantiate(ce.engine.scene(), *tpl);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->name(), "Captain");
+  EXPECT_EQ(a->tag(), "Boss");
+  EXPECT_EQ(a->layer(), 8) << "what the variant leaves alone stays";
+  auto* s = a->GetComponent<Sample>();
+  EXPECT_EQ(s->count, 9);
+  EXPECT_EQ(s->target.get(), a->FindChild("Body/Head")) << "unchanged fields keep the base's values";
+  EXPECT_EQ(a->GetComponents<Sample>().size(), 1u) << "a component is changed, not added";
+  SceneObject* body = a->FindChild("Body");
+  EXPECT_EQ(body->transform().localPosition(), Vec3(0, 1, 0));
+  EXPECT_EQ(body->GetComponent<Sample>()->label, "body");
+  EXPECT_EQ(body->GetComponent<Sample>()->target.get(), a->FindChild("Body/Hat"));
+  EXPECT_TRUE(a->FindChild("Body/Head")->activeSelf());
+}
+
+TEST(Template, AVariantNamingWhatItsBaseLacksIsAnError) {
+  TempDir dir;
+  dir.Write("Actors/Guard.template.json", kGuard);
+  dir.Write("Actors/Bad.template.json", R"({"name": "Bad", "template": "Actors/Guard",
+    "overrides": {"Legs": {"active": false}, "Body": {"components": [{"type": "Tracker"}]},
+                  "Body/Head": {"name": "Face"}}})");
+  ContentEngine ce(dir.path());
+  auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Actors/Bad"));
+  auto has = [&](const std::string& s) { return HasError(errors, s); };
+  EXPECT_EQ(errors.size(), 3u);
+  EXPECT_TRUE(has("Bad.template.json: Bad: \"overrides\": the template has no object \"Legs\""));
+  EXPECT_TRUE(has("Bad: Body: \"overrides\": the object has no Tracker component to change"));
+  EXPECT_TRUE(has("Body/Head: \"overrides\" cannot change \"name\""));
+}
+
 TEST(Template, CopyOfLiveObjectRemapsInsideAndKeepsOutside) {
   TempDir dir;
   ContentEngine ce(dir.path());
@@ -116,11 +167,7 @@ TEST(Template, ErrorsNameFileObjectComponentAndField) {
       {"type": "Ghost"}]}], "colour": 3})");
   ContentEngine ce(dir.path());
   auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Bad"));
-  auto has = [&](const std::string& s) {
-    for (auto& e : errors)
-      if (e.find(s) != std::string::npos) return true;
-    return false;
-  };
+  auto has = [&](const std::string& s) { return HasError(errors, s); };
   EXPECT_EQ(errors.size(), 5u);
   EXPECT_TRUE(has("Bad.template.json: Root: Kid: Sample: count: expected an integer"));
   EXPECT_TRUE(has("Root: Kid: Sample: unknown field \"colour\""));

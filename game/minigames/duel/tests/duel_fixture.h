@@ -1,0 +1,175 @@
+#pragma once
+// Duels on the game's main scene and default content, played through the harness with pointer
+// input: the play button, drags and taps on the duel's touch area, the result screen's buttons.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/input.h"
+#include "engine/host/testing.h"
+#include "engine/prefs/prefs.h"
+#include "engine/testing/harness.h"
+#include "engine/testing/support.h"
+#include "engine/ui/image.h"
+#include "engine/ui/testing.h"
+#include "game/base/data_tables.h"
+#include "game/flow/global.h"
+#include "game/lockup.h"
+#include "game/minigames/duel/attacker.h"
+#include "game/minigames/duel/defender.h"
+#include "game/minigames/duel/duel_bot.h"
+#include "game/minigames/duel/duo_zi_dan_manager.h"
+#include "game/minigames/duel/ui_duo_zi_dan.h"
+#include "game/minigames/duel/weapon.h"
+#include "game/screens/ui_main.h"
+#include "game/screens/ui_manager.h"
+
+namespace lockup::testing {
+
+using engine::testing::Harness;
+using Event = std::vector<engine::HostValue>;
+
+inline const char* const kScreen = "Canvas/DuoZiDan";
+
+// The level numbers of the table's duels, and their variants, in table order.
+struct DuelLevel {
+  int id, typeid_;
+};
+inline std::vector<DuelLevel> DuelLevels(const char* table = "Level") {
+  std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Data" / (std::string(table) + ".csv"),
+                   std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::vector<DuelLevel> out;
+  for (const Level& l : ParseTable<Level>(bytes.str()))
+    if (l.type == 3) out.push_back({l.id, l.typeid_});
+  return out;
+}
+// The first level number of the table that plays the variant; 0 when none does.
+inline int LevelOf(int typeId) {
+  for (const DuelLevel& l : DuelLevels())
+    if (l.typeid_ == typeId) return l.id;
+  return 0;
+}
+
+struct Duel {
+  explicit Duel(int level, uint64_t seed = 1) : h(Definition(), Options(Seed(dir, level), seed)) {
+    h.Step(2);
+    host().ClearCalls();
+  }
+  static std::filesystem::path Seed(engine::testing::TempDir& d, int level) {
+    engine::Prefs::Open(d.path() / "prefs.db")->SetInt("CurLevel", level);
+    return d.path();
+  }
+  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, uint64_t seed) {
+    engine::testing::HarnessOptions o;
+    o.dataDir = std::move(dataDir);
+    o.seed = seed;
+    return o;
+  }
+
+  engine::TestHost& host() { return engine::testing::GetTestHost(h.engine()); }
+  DuoZiDanManager& m() { return *DuoZiDanManager::Instance(); }
+  UIDuoZiDan& page() { return *DuoZiDanManager::Instance()->Page(); }
+  Defender& defender() { return *m().defender; }
+  Attacker& attacker(size_t i = 0) { return *m().curAttackers.at(i); }
+
+  bool Tap(std::string_view path) {
+    if (!h.WaitUntilShown(path)) return false;
+    engine::SceneObject* button = h.Find(path);
+    if (!h.RunUntil([&] { return button->transform().localScale().x >= 0.999f; }, 5)) return false;
+    h.Advance(0.05);
+    return h.Press(path);
+  }
+  // From the main screen to the duel's screen; the play button's analytics are cleared.
+  void StartPlaying() {
+    ASSERT_TRUE(h.WaitUntilHidden("Canvas/Common/Fade")) << "the doors are open";
+    ASSERT_TRUE(Tap("Canvas/Main/BtnPlay"));
+    ASSERT_TRUE(h.WaitUntilShown(kScreen));
+    host().ClearCalls();
+  }
+
+  engine::Vec2 ScreenSize() {
+    auto& s = h.engine().Get<engine::Screen>();
+    return {float(s.width), float(s.height)};
+  }
+  // A finger put down on the touch area and dragged sideways by dx screen pixels, held there.
+  void Hold(float dx) {
+    const engine::Vec2 size = ScreenSize();
+    engine::Vec2 at{dx < 0 ? size.x * 0.75f : size.x * 0.25f, size.y * 0.45f};
+    engine::testing::PointerDown(h.engine(), at);
+    for (int i = 0; i < 8; ++i) {
+      at.x += dx / 8;
+      engine::testing::PointerMove(h.engine(), at);
+    }
+    finger = at;
+  }
+  void Lift() { engine::testing::PointerUp(h.engine(), finger); }
+  void TapScreen() {
+    const engine::Vec2 size = ScreenSize();
+    engine::testing::Click(h.engine(), {size.x * 0.5f, size.y * 0.45f});
+  }
+  // Waits for every object of the wave to be on its way, so its line is set.
+  bool UntilThrown(double timeout = 8) {
+    return h.RunUntil(
+        [&] {
+          for (auto& a : m().curAttackers)
+            if (!a || !a->weapon || !a->weapon->isAttack) return false;
+          return true;
+        },
+        timeout);
+  }
+  // Leans out of the way of the thrown objects until they all flew past, then lets go: away from
+  // the side the first thrown line passes, or by dx pixels when given.
+  void DodgeWave(float dx = 0) {
+    const Weapon* thrown = nullptr;
+    ASSERT_TRUE(h.RunUntil([&] {
+      for (auto& a : m().curAttackers)
+        if (a && a->weapon && !a->weapon->isShowAimLine && a->weapon->showTime > 0) thrown = a->weapon.get();
+      return thrown != nullptr;
+    }, 8)) << "nobody threw";
+    if (dx == 0) dx = float(DuelBot::SafeSide(*thrown, defender())) * 600;
+    Hold(dx);
+    ASSERT_TRUE(h.RunUntil([&] { return m().AllComplete(); }, 8)) << "the objects never flew past";
+    EXPECT_FALSE(defender().IsDead());
+    Lift();
+  }
+  // Waits for the throw-back to be allowed and taps.
+  void ThrowBack() {
+    ASSERT_TRUE(h.RunUntil([&] { return m().canFanJi; }, 3));
+    TapScreen();
+  }
+  bool Shown(const std::string& child) { return h.Find(std::string(kScreen) + "/" + child) != nullptr; }
+  // The wave points: "1" for each reached dot of the shown row, "0" for the others.
+  std::string Points() {
+    auto* row = dynamic_cast<UIPoint*>(UIManager::Instance()->uiPoint.get());
+    if (!row || !row->p || !row->p->activeInHierarchy()) return "none";
+    std::string out;
+    for (engine::Transform* dot : row->p->transform().children())
+      if (auto* img = dot->object().GetComponent<engine::Image>())
+        out += img->sprite.name() == "common_checkpoint_s1" ? "1" : "0";
+    return out;
+  }
+  std::vector<Event> Events() {
+    std::vector<Event> out;
+    for (auto& c : host().CallsTo("flurryLogEventMap")) out.push_back(c.args);
+    return out;
+  }
+  bool Logged(const Event& e) {
+    auto all = Events();
+    return std::find(all.begin(), all.end(), e) != all.end();
+  }
+  int StoredLevel() { return h.prefs().GetInt("CurLevel"); }
+
+  engine::testing::TempDir dir;
+  Harness h;
+  engine::Vec2 finger{0, 0};
+};
+
+}  // namespace lockup::testing

@@ -1,0 +1,177 @@
+#include "game/minigames/duel/ui_duo_zi_dan.h"
+
+#include "engine/content/registry.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/tweens.h"
+#include "engine/ui/ui_fields.h"
+#include "game/base/tween_extension.h"
+#include "game/minigames/duel/duo_zi_dan_manager.h"
+#include "game/screens/ui_main.h"
+#include "game/screens/ui_manager.h"
+#include "game/services/audio_manager.h"
+
+namespace lockup {
+
+namespace {
+const engine::Vec2 kGestureFrom{-100, -50}, kGestureTo{170, -50};
+constexpr float kGestureTime = 0.75f;
+
+UIPoint* PointRow() {
+  UIManager* ui = UIManager::Instance();
+  return ui ? dynamic_cast<UIPoint*>(ui->uiPoint.get()) : nullptr;
+}
+
+void Hide(engine::SceneObject* o) {
+  if (o) o->SetActive(false);
+}
+
+engine::Tween Pulse(engine::SceneObject& o) {
+  return TweenExtension::SetYoyo(TweenExtension::DOScaleNew(o.transform(), 1, 1.1f, 0.8f), -1);
+}
+}  // namespace
+
+engine::SceneObject* UIDuoZiDan::GestureParent() const {
+  if (!gesture) return nullptr;
+  engine::Transform* p = gesture->transform().parent();
+  return p ? &p->object() : gesture.get();
+}
+
+void UIDuoZiDan::Init() {
+  UIBase::Init();
+  StopAllInvokes();
+  Hide(nice ? &nice->object() : nullptr);
+  Hide(unluck ? &unluck->object() : nullptr);
+  for (auto& o : omgs) Hide(o ? &o->object() : nullptr);
+  if (UIPoint* row = PointRow()) row->Show();
+  DuoZiDanManager* m = DuoZiDanManager::Instance();
+  ShowPoint(0, m ? m->RoundCount() : 2);
+  gestureMove_.Kill();
+  hintPulse_.Kill();
+  hint2Pulse_.Kill();
+  Hide(GestureParent());
+  Hide(hint.get());
+  Hide(hint2.get());
+  hasHide1 = hasHide2 = false;
+  Invoke([this] { ShowHint(); }, kHintAfter);
+}
+
+void UIDuoZiDan::Close() {
+  UIBase::Close();
+  if (UIPoint* row = PointRow()) row->Close();
+}
+
+void UIDuoZiDan::ShowPoint(int cur, int max) {
+  if (UIPoint* row = PointRow()) row->ShowPoint(cur, max);
+}
+
+void UIDuoZiDan::Pop(engine::Image& banner) {
+  engine::SceneObject& o = banner.object();
+  const auto graphics = o.GetComponentsInChildren<engine::Graphic>(true);
+  for (engine::Graphic* g : graphics) engine::Tweens::Kill(&g->object());
+  engine::Tweens::Kill(&o.transform());
+  o.SetActive(true);
+  TweenExtension::DOScaleBig(o.transform(), 0.4f);
+  for (engine::Graphic* g : graphics)
+    TweenExtension::DoAlpha(*g, 1, 0, 0.4f).SetDelay(0.6f).SetEase(engine::Ease::InQuad);
+  if (auto* ps = o.GetComponentInChildren<engine::ParticleSystem>(true)) {
+    ps->object().SetActive(true);
+    ps->Play(true);
+  }
+}
+
+void UIDuoZiDan::ShowNice() {
+  AudioManager::PlayAudio("complete");
+  if (!nice) return;
+  if (auto* rect = nice->object().GetComponent<engine::RectTransform>()) {
+    engine::Vec2 at = rect->anchoredPosition;
+    rect->SetAnchoredPosition({at.x, kNiceHeight});
+  }
+  Pop(*nice);
+}
+
+void UIDuoZiDan::ShowOmg() {
+  AudioManager::PlayAudio("complete");
+  if (omgs.empty()) return;
+  engine::Image* banner = omgs[size_t(index) % omgs.size()].get();
+  ++index;
+  if (banner) Pop(*banner);
+}
+
+void UIDuoZiDan::ShowHint() {
+  hasHide1 = false;
+  if (hint) {
+    hint->SetActive(true);
+    hintPulse_.Kill();
+    hintPulse_ = Pulse(*hint);
+  }
+  if (engine::SceneObject* parent = GestureParent()) parent->SetActive(true);
+  if (auto* rect = gesture ? gesture->GetComponent<engine::RectTransform>() : nullptr) {
+    gestureMove_.Kill();
+    rect->SetAnchoredPosition(kGestureFrom);
+    gestureMove_ = TweenExtension::SetYoyo(
+        engine::UiTweens::AnchorPos(*rect, kGestureTo, kGestureTime).SetEase(engine::Ease::InOutSine), -1);
+  }
+}
+
+void UIDuoZiDan::ShowHint2() {
+  hasHide2 = false;
+  // The two hints share their place: a dodge hint nobody touched gives way at once.
+  if (hint && hint->activeSelf()) {
+    hintPulse_.Kill();
+    gestureMove_.Kill();
+    Hide(GestureParent());
+    Hide(hint.get());
+  }
+  if (!hint2) return;
+  hint2->SetActive(true);
+  hint2Pulse_.Kill();
+  hint2Pulse_ = Pulse(*hint2);
+}
+
+void UIDuoZiDan::HideHint() {
+  if (hint && hint->activeSelf() && !hasHide1) {
+    hasHide1 = true;
+    Invoke(
+        [this] {
+          hintPulse_.Kill();
+          gestureMove_.Kill();
+          Hide(GestureParent());
+          if (hint) {
+            hint->transform().SetLocalScale(engine::Vec3(1));
+            hint->SetActive(false);
+          }
+        },
+        kHideAfter);
+  }
+  if (hint2 && hint2->activeSelf() && !hasHide2) {
+    hasHide2 = true;
+    Invoke(
+        [this] {
+          hint2Pulse_.Kill();
+          if (hint2) {
+            hint2->transform().SetLocalScale(engine::Vec3(1));
+            hint2->SetActive(false);
+          }
+        },
+        kHideAfter);
+  }
+}
+
+void UIDuoZiDan::Register(engine::TypeRegistry& registry) {
+  registry.Register<UIDuoZiDan>()
+      .Inherits<UIBase>(registry)
+      .Field("nice", &UIDuoZiDan::nice)
+      .Field("unluck", &UIDuoZiDan::unluck)
+      .Field("hint", &UIDuoZiDan::hint)
+      .Field("omgs", &UIDuoZiDan::omgs)
+      .Field("hint2", &UIDuoZiDan::hint2)
+      .Field("index", &UIDuoZiDan::index)
+      .Field("gesture", &UIDuoZiDan::gesture)
+      .Field("hasHide1", &UIDuoZiDan::hasHide1)
+      .Field("hasHide2", &UIDuoZiDan::hasHide2)
+      .Method("HideHint", &UIDuoZiDan::HideHint);
+}
+
+}  // namespace lockup
