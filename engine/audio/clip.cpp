@@ -175,26 +175,45 @@ bool DecodeOgg(std::string_view bytes, AudioClip& out, std::string& error) {
 }
 }  // namespace
 
+namespace {
+// The stream's format from its identification header and its length from the last page's
+// granule position, without setting up a decoder. False when the bytes do not look like a
+// Vorbis stream.
+bool ReadOggHeader(std::string_view b, int& channels, int& rate, uint64_t& frames) {
+  const auto* d = reinterpret_cast<const unsigned char*>(b.data());
+  if (b.size() < 28 || std::memcmp(d, "OggS", 4) != 0) return false;
+  const size_t packet = 27 + size_t(d[26]);  // after the segment table
+  if (b.size() < packet + 16 || d[packet] != 1 || std::memcmp(d + packet + 1, "vorbis", 6) != 0) return false;
+  channels = d[packet + 11];
+  rate = int(U32(d + packet + 12));
+  for (size_t at = b.size() - 4; at-- > 0;)
+    if (std::memcmp(d + at, "OggS", 4) == 0 && at + 14 <= b.size()) {
+      frames = uint64_t(U32(d + at + 6)) | uint64_t(U32(d + at + 10)) << 32;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
 bool ParseOgg(std::string_view bytes, AudioClip& out, std::string& error, bool later) {
-  int failure = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
-                                         &failure, nullptr);
-  if (!v) {
+  int channels = 0, rate = 0;
+  uint64_t frames = 0;
+  if (!ReadOggHeader(bytes, channels, rate, frames)) {
     error = "not an Ogg Vorbis stream (or a damaged one)";
     return false;
   }
-  const stb_vorbis_info info = stb_vorbis_get_info(v);
-  const unsigned frames = stb_vorbis_stream_length_in_samples(v);
-  stb_vorbis_close(v);
-  if (info.channels < 1 || info.channels > 2 || info.sample_rate < 1000 || info.sample_rate > 384000) {
-    error = "unsupported stream: " + std::to_string(info.channels) + " channels at " +
-            std::to_string(info.sample_rate) + " Hz";
+  if (channels < 1 || channels > 2 || rate < 1000 || rate > 384000) {
+    error = "unsupported stream: " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
     return false;
   }
-  out.sampleRate = int(info.sample_rate);
-  out.channels = info.channels;
+  if (frames == 0 || frames > uint64_t(rate) * 3600) {
+    error = "the stream's last page gives no usable length";
+    return false;
+  }
+  out.sampleRate = rate;
+  out.channels = channels;
   if (later) {
-    out.SetEncoded(std::string(bytes), frames);
+    out.SetEncoded(std::string(bytes), size_t(frames));
     return true;
   }
   return DecodeOgg(bytes, out, error);
