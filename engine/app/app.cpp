@@ -19,6 +19,7 @@
 #include "engine/host/module.h"
 #include "engine/physics/module.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/device.h"
 #include "engine/render/module.h"
 #include "engine/render/render_system.h"
 #include "engine/tween/module.h"
@@ -30,12 +31,25 @@
 #ifndef LOCKUP_GENERATED_DIR
 #define LOCKUP_GENERATED_DIR "content-generated"
 #endif
+#ifndef LOCKUP_INSTALLED_CONTENT
+#define LOCKUP_INSTALLED_CONTENT "content"
+#endif
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> DefaultContentRoots() { return {LOCKUP_CONTENT_DIR, LOCKUP_GENERATED_DIR}; }
+std::vector<fs::path> DefaultContentRoots() {
+  // An installed game has all its content in one folder beside the executable; one run from its
+  // build folder reads the source content and the generated art.
+  if (char* base = SDL_GetBasePath()) {
+    fs::path installed = (fs::path(base) / LOCKUP_INSTALLED_CONTENT).lexically_normal();
+    SDL_free(base);
+    std::error_code ec;
+    if (fs::is_directory(installed, ec)) return {installed};
+  }
+  return {LOCKUP_CONTENT_DIR, LOCKUP_GENERATED_DIR};
+}
 
 std::vector<fs::path> ContentRootsFor(const fs::path& contentDir) {
   auto roots = DefaultContentRoots();
@@ -127,7 +141,9 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
     log::Error("SDL: ", SDL_GetError());
     return 1;
   }
-  auto window = Window::Open(game.title, o.width, o.height);
+  // A screenshot is drawn off-screen at the asked size, whatever the display can show.
+  const bool shooting = !o.screenshot.empty();
+  auto window = Window::Open(game.title, o.width, o.height, shooting);
   if (!window) {
     SDL_Quit();
     return 1;
@@ -137,10 +153,10 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
   int code = 0;
   {
     auto engine = CreateEngine(setup, game);
+    if (GpuDevice* device = GpuDevice::Current()) device->SetScreenFramebuffer(window->framebuffer());
     if (!Boot(*engine, game, o)) {
       code = 1;
     } else {
-      const bool shooting = !o.screenshot.empty();
       using clock = std::chrono::steady_clock;
       auto last = clock::now();
       int swapInterval = 1;

@@ -25,7 +25,8 @@ struct GameDefinition {
   std::function<void(Engine&, const AppOptions&)> afterStart;
 };
 
-// The content folders used when none is given: the source content, then the generated art.
+// The content folders used when none is given: the installed content beside the executable when
+// there is one, else the source content, then the generated art.
 std::vector<std::filesystem::path> DefaultContentRoots();
 std::vector<std::filesystem::path> ContentRootsFor(const std::filesystem::path& contentDir);
 

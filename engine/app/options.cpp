@@ -104,7 +104,7 @@ std::string UsageText(const std::string& program, const std::vector<ExtraOption>
       << "  --data-dir DIR        keep the save data in DIR instead of the player's data folder\n"
       << "  --content DIR         look in DIR first for content (extra scenes, replaced files)\n"
       << "  --validate            check every content file and exit (non-zero on errors)\n"
-      << "  --screenshot FILE     write a PNG of the window and exit ...\n"
+      << "  --screenshot FILE     draw off-screen at --size, write a PNG and exit ...\n"
       << "  --at SECONDS          ... after this much game time (default 0)\n"
       << "  --size WxH            window size in pixels (default 720x1280)\n"
       << "  --host none|desktop|test  the advertising/analytics host (default: desktop in a window)\n"

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, bool offscreen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::Error("No window: ", SDL_GetError());
     return nullptr;
@@ -26,16 +26,18 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-  // Fit a tall window on a short desktop, keeping its shape.
+  // Fit a tall window on a short desktop, keeping its shape (an off-screen one needs no room).
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0 && height > mode.h * 9 / 10) {
+  if (!offscreen && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0 && height > mode.h * 9 / 10) {
     float fit = float(mode.h) * 0.9f / float(height);
     width = int(float(width) * fit);
     height = int(float(height) * fit);
   }
   std::unique_ptr<Window> w(new Window());
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const Uint32 flags = offscreen ? SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN
+                                 : SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                offscreen ? 64 : width, offscreen ? 64 : height, flags);
   if (!w->window_) {
     log::Error("No window: ", SDL_GetError());
     return nullptr;
@@ -46,24 +48,58 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     return nullptr;
   }
   SDL_GL_SetSwapInterval(1);
+  if (offscreen && !w->MakeOffscreenTarget(width, height)) return nullptr;
   log::Info("OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return w;
 }
 
+bool Window::MakeOffscreenTarget(int width, int height) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+  if (width <= 0 || height <= 0 || width > largest || height > largest) {
+    log::Error("No off-screen picture of ", width, "x", height, ": the largest this GPU draws is ", largest);
+    return false;
+  }
+  glGenRenderbuffers(1, &color_);
+  glBindRenderbuffer(GL_RENDERBUFFER, color_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    log::Error("No off-screen picture of ", width, "x", height, ": the framebuffer is incomplete");
+    return false;
+  }
+  offscreenWidth_ = width;
+  offscreenHeight_ = height;
+  return true;
+}
+
 Window::~Window() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (color_) glDeleteRenderbuffers(1, &color_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int Window::pixelWidth() const {
+  if (fbo_) return offscreenWidth_;
   int w, h;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return w;
 }
 
 int Window::pixelHeight() const {
+  if (fbo_) return offscreenHeight_;
   int w, h;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return h;
@@ -115,7 +151,9 @@ bool Window::Pump(Engine& engine) {
   return open;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  if (!fbo_) SDL_GL_SwapWindow(window_);
+}
 
 void Window::SetSwapInterval(int interval) {
   // Drivers without every interval fall back to waiting for each refresh.
@@ -126,8 +164,8 @@ bool Window::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) con
   width = pixelWidth();
   height = pixelHeight();
   rgba.assign(size_t(width) * size_t(height) * 4, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glReadBuffer(fbo_ ? GL_COLOR_ATTACHMENT0 : GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   // GL rows start at the bottom; PNG rows at the top.

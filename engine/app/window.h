@@ -16,14 +16,18 @@ class Engine;
 class Window {
  public:
   ~Window();
-  // Null when no window can be made (no display); the reason is logged.
-  static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+  // Null when no window can be made (no display); the reason is logged. An off-screen window
+  // is hidden and draws into a framebuffer of exactly width x height, whatever the display's
+  // size (screenshots); give framebuffer() to the renderer as its screen.
+  static std::unique_ptr<Window> Open(const std::string& title, int width, int height, bool offscreen = false);
 
   // Feeds pending events to the engine. False once the window was closed.
   bool Pump(Engine& engine);
   void Swap();
   // Screen refreshes per shown frame (0: no wait, 1: every refresh, 2: every second one).
   void SetSwapInterval(int interval);
+  // The framebuffer drawn into as the screen: 0 (the window's own) unless off-screen.
+  uint32_t framebuffer() const { return fbo_; }
   // Drawable size in pixels (differs from the window size on high-DPI screens).
   int pixelWidth() const;
   int pixelHeight() const;
@@ -32,9 +36,12 @@ class Window {
 
  private:
   Window() = default;
+  bool MakeOffscreenTarget(int width, int height);
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool mouseDown_ = false;
+  uint32_t fbo_ = 0, color_ = 0, depth_ = 0;  // off-screen target
+  int offscreenWidth_ = 0, offscreenHeight_ = 0;
 };
 
 // Writes RGBA rows (top first) as a PNG; false with a logged reason on failure.

@@ -28,7 +28,7 @@ AudioSystem::AudioSystem(Engine& engine, bool useDevice, int voices)
       deviceName_ = device_->name();
       log::Info("Audio: ", deviceName_);
     } else {
-      log::Warn("No audio device (", error, "); sounds are silent but play on in time");
+      log::Warn("No audio device (", error, "); the game plays on without sound");
     }
   }
   mixer_->SetMakesSound(device_ != nullptr);

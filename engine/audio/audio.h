@@ -45,6 +45,8 @@ class AudioSystem : public Subsystem {
   float effectiveVolume() const;
 
   void Shutdown() override;
+  // A paused engine is silent; its voices go on from where they were when it resumes.
+  void OnPause(bool paused) override { mixer_->SetSuspended(paused); }
 
  private:
   friend class AudioSource;

@@ -1,6 +1,13 @@
 #include "engine/audio/device.h"
 
+#include <cstdio>
+
 #include <SDL.h>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/mixer.h"
 
@@ -27,6 +34,36 @@ class SdlAudioDevice : public AudioDevice {
   std::string name_;
 };
 
+// The sound libraries under SDL print their own complaints straight to stderr while they look for
+// a device (on a machine without a sound card, a screenful). They are held back while the device
+// is opened; the caller reports the outcome in one line of the log.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    saved_ = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietStderr() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 void Callback(void* userdata, Uint8* stream, int bytes) {
   static_cast<Mixer*>(userdata)->Mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
 }
@@ -34,6 +71,7 @@ void Callback(void* userdata, Uint8* stream, int bytes) {
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error) {
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -236,6 +236,7 @@ void Mixer::Mix(float* out, int frames) {
   std::fill(out, out + 2 * size_t(std::max(0, frames)), 0.0f);
   if (frames <= 0) return;
   std::lock_guard lock(mutex_);
+  if (suspended_) return;
   for (Voice& v : voices_)
     if (v.state == VoiceState::Playing) Render(v, out, frames);
   const float g = master_;
@@ -245,8 +246,19 @@ void Mixer::Mix(float* out, int frames) {
 void Mixer::Advance(int frames) {
   if (frames <= 0) return;
   std::lock_guard lock(mutex_);
+  if (suspended_) return;
   for (Voice& v : voices_)
     if (v.state == VoiceState::Playing) Render(v, nullptr, frames);
+}
+
+void Mixer::SetSuspended(bool suspended) {
+  std::lock_guard lock(mutex_);
+  suspended_ = suspended;
+}
+
+bool Mixer::suspended() const {
+  std::lock_guard lock(mutex_);
+  return suspended_;
 }
 
 }  // namespace engine

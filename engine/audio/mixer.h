@@ -75,6 +75,9 @@ class Mixer {
   void StopAll();
   void SetMasterGain(float gain);
   float masterGain() const;
+  // A suspended mixer is silent and holds every voice where it is until resumed.
+  void SetSuspended(bool suspended);
+  bool suspended() const;
   // Drops the clips of finished voices.
   void Collect();
   int busyVoices() const;
@@ -108,6 +111,7 @@ class Mixer {
   std::vector<Voice> voices_;
   uint64_t starts_ = 0, stolen_ = 0, dropped_ = 0;
   float master_ = 1;
+  bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@ void Clock::BeginFrame(double realDelta) {
   realDelta = std::max(0.0, realDelta);
   realDelta_ = realDelta;
   realTime_ += realDelta;
-  delta_ = std::min(realDelta, kMaxFrameDelta) * timeScale_;
+  delta_ = paused_ ? 0 : std::min(realDelta, kMaxFrameDelta) * timeScale_;
   time_ += delta_;
   accumulator_ += delta_;
   ++frameCount_;

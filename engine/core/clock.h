@@ -26,6 +26,10 @@ class Clock {
 
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // While paused (the app is behind something of its host's) game time stands still whatever the
+  // time scale; real time runs on.
+  bool paused() const { return paused_; }
+  void SetPaused(bool paused) { paused_ = paused; }
 
   // Frame loop use.
   void BeginFrame(double realDelta);
@@ -39,6 +43,7 @@ class Clock {
   double fixedTime_ = 0, accumulator_ = 0;
   uint64_t frameCount_ = 0, fixedSteps_ = 0;
   float timeScale_ = 1;
+  bool paused_ = false;
   bool inFixedStep_ = false;
 };
 

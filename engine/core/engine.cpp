@@ -83,6 +83,12 @@ void Engine::SetFocus(bool focused) {
   scene_->BroadcastFocus(focused);
 }
 
+void Engine::SetPaused(bool paused) {
+  if (paused == clock_.paused()) return;
+  clock_.SetPaused(paused);
+  for (auto& s : order_) s->OnPause(paused);
+}
+
 void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;

@@ -21,6 +21,8 @@ class Subsystem {
  public:
   virtual ~Subsystem() = default;
   virtual void Shutdown() {}
+  // The engine was paused or resumed (Engine::SetPaused).
+  virtual void OnPause(bool /*paused*/) {}
 };
 
 class Input;
@@ -71,6 +73,10 @@ class Engine {
   void AtEndOfFrame(std::function<void()> fn);
 
   void SetFocus(bool focused);
+  // Pauses the game the way a phone pauses an app behind a full-screen advertisement: game time
+  // stands still and every subsystem hears of it (audio holds its voices). Frames still run.
+  void SetPaused(bool paused);
+  bool paused() const { return clock_.paused(); }
   // Asks the loop to stop after this frame.
   // Ends the run after this frame; a headless run exits with the code.
   void RequestQuit(int exitCode = 0) {

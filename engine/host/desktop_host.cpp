@@ -96,7 +96,8 @@ HostValue DesktopHost::Answer(std::string_view name, const std::vector<HostValue
   if (auto n = config_.notices.find(name); n != config_.notices.end()) {
     std::string text = Format(n->second.text, name, args);
     log::Info("Host: ", text);
-    if (n->second.toast) ShowToast(text, n->second.seconds > 0 ? n->second.seconds : config_.toastSeconds);
+    if (n->second.toast && (!n->second.debug || config_.Switch("debug")))
+      ShowToast(text, n->second.seconds > 0 ? n->second.seconds : config_.toastSeconds);
     return {};
   }
   if (auto v = config_.values.find(name); v != config_.values.end()) return v->second;
@@ -126,6 +127,8 @@ void DesktopHost::ShowAd(const std::string& call, const HostAd& ad) {
   ad_ = ad;
   adEnds_ = now() + ad.seconds;
   shownSeconds_ = -1;
+  // A phone pauses the app behind a full-screen advertisement: nothing of the game moves on.
+  engine().SetPaused(true);
   log::Info("Host: showing ", ad.title.empty() ? call : ad.title, " for ", ad.seconds, " s");
   Refresh();
 }
@@ -140,6 +143,7 @@ void DesktopHost::EndAd(bool watched) {
   const std::string& callback = watched ? ad_.watched : ad_.skipped;
   log::Info("Host: ", adCall_, watched ? " watched" : " skipped", " -> ", callback, "(\"", ad_.argument, "\")");
   adCall_.clear();
+  engine().SetPaused(false);
   Refresh();
   Post(callback, ad_.argument);
 }

@@ -160,9 +160,10 @@ void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& err
         continue;
       }
       if (!r.Object(v, where)) continue;
-      r.Keys(v, where, {"text", "toast", "seconds"});
+      r.Keys(v, where, {"text", "toast", "debug", "seconds"});
       if (v.contains("text")) r.String(v["text"], where + ".text", n.text);
       if (v.contains("toast")) r.Bool(v["toast"], where + ".toast", n.toast);
+      if (v.contains("debug")) r.Bool(v["debug"], where + ".debug", n.debug);
       if (v.contains("seconds")) r.Number(v["seconds"], where + ".seconds", n.seconds);
     }
   if (j.contains("overlay")) r.String(j["overlay"], "overlay", c.overlay);

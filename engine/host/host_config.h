@@ -11,13 +11,15 @@
 //                              "watched": "AdWatched", "skipped": "AdSkipped", "argument": "video"}},
 //     "banner":    {"show": "showBanner", "hide": "hideBanner", "text": "Advertisement"},
 //     "analytics": {"logEvent": ["event", "parameter", "value"]},  // argument names in the log
-//     "notices":   {"vibrate": {"text": "Vibrate {0} ms", "toast": true, "seconds": 1}},
+//     "notices":   {"vibrate": {"text": "Vibrate {0} ms", "toast": true, "debug": true, "seconds": 1}},
 //     "overlay":   "Engine/HostOverlay",
 //     "toastSeconds": 2
 //   }
 //
 // "$screenWidth" and "$screenHeight" answer the engine's screen size. {0}, {1} … in notice texts
-// are the call's arguments. LOCKUP_HOST_AD_SECONDS overrides every advertisement's length.
+// are the call's arguments; a notice marked "debug" shows its toast only while the switch "debug"
+// is on (the host's debug view, LOCKUP_HOST_DEBUG=on). LOCKUP_HOST_AD_SECONDS overrides every
+// advertisement's length.
 
 #include <filesystem>
 #include <map>
@@ -45,6 +47,7 @@ struct HostAd {
 struct HostNotice {
   std::string text;  // empty: the call's name and arguments
   bool toast = true;
+  bool debug = false;  // the toast shows only in the host's debug view (switch "debug")
   double seconds = 0;  // 0: toastSeconds
 };
 

@@ -44,8 +44,11 @@ class GpuDevice {
   uint64_t generation() const { return generation_; }
   static GpuDevice* Current();
 
-  // Draws into target (null: the window, screenWidth x screenHeight).
+  // Draws into target (null: the screen, screenWidth x screenHeight).
   virtual void BindTarget(RenderTexture* target, int screenWidth, int screenHeight) = 0;
+  // The framebuffer that stands for the screen: 0, the window's own, unless the app draws the
+  // screen off-screen (a screenshot larger than the display).
+  virtual void SetScreenFramebuffer(uint32_t /*name*/) {}
   // The shadow map as the target (depth only); later draws sample it, filtered when soft.
   virtual void BindShadowTarget(int size, bool soft) = 0;
   virtual void SetViewport(int x, int y, int width, int height) = 0;

@@ -80,6 +80,7 @@ class GlDevice final : public GpuDevice {
   }
 
   bool isNull() const override { return false; }
+  void SetScreenFramebuffer(uint32_t name) override { screenFbo_ = name; }
 
   void Shutdown() override {
     // The context goes with the window; its objects go with it.
@@ -88,7 +89,7 @@ class GlDevice final : public GpuDevice {
 
   void BindTarget(RenderTexture* target, int screenWidth, int screenHeight) override {
     if (!target) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
       targetW_ = screenWidth;
       targetH_ = screenHeight;
       return;
@@ -652,6 +653,7 @@ class GlDevice final : public GpuDevice {
   }
 
   GLuint emptyVao_ = 0;
+  GLuint screenFbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
   bool shadowSoft_ = true;

@@ -31,7 +31,8 @@ class Material {
 
   Material() = default;
   explicit Material(std::shared_ptr<Shader> shader);
-  // A copy with its own parameters (Unity's `new Material(other)`).
+  // A copy with its own parameters: later changes to either leave the other alone (the shader
+  // and the textures are shared, not copied).
   Material(const Material& other) = default;
   Material& operator=(const Material& other) = default;
 

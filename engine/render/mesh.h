@@ -80,7 +80,7 @@ class Mesh {
   static Mesh Cone(float radius = 0.5f, float height = 1.0f, int segments = 12);
   // A quad in the xy plane facing -z (towards a default camera), uvs 0..1.
   static Mesh Quad(const Vec2& size = {1, 1});
-  // The primitive with unit proportions matching Unity-like defaults: box 1, sphere d=1,
+  // The primitive at our unit proportions, centred on the origin: box 1, sphere d=1,
   // cylinder/capsule d=1 h=2, cone d=1 h=1, quad 1x1.
   static Mesh Primitive(PrimitiveType type, int segments = 12);
 

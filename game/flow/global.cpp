@@ -105,6 +105,7 @@ bool Global::ReloadWithoutFlow() {
 void Global::NextLevel() {
   if (ReloadWithoutFlow()) return;
   Global& g = *Instance();
+  ++gameEnds;
   loseCount = 0;
   if (g.mUI) g.mUI->ShowResult(true, false);
   if (g.mPrefs) {
@@ -121,6 +122,7 @@ void Global::Restart() {
     int n = g.mPrefs->CurLevel();
     if (std::string range = LevelRange(n); !range.empty()) Flurry::LogEvent(range, "level_try", n);
   }
+  ++gameEnds;
   ++loseCount;
   if (g.mUI) g.mUI->ShowResult(false, false);
 }
@@ -128,6 +130,7 @@ void Global::Restart() {
 void Global::SecondChance() {
   if (ReloadWithoutFlow()) return;
   Global& g = *Instance();
+  ++gameEnds;
   ++loseCount;
   if (g.mUI) g.mUI->ShowResult(false, true);
 }
@@ -166,6 +169,7 @@ void Global::StartNextLevel() {
 }
 
 void Global::ForceNextLevel() {
+  ++gameEnds;
   loseCount = 0;
   if (mPrefs) {
     int n = mPrefs->CurLevel();
@@ -179,6 +183,7 @@ void Global::ForceNextLevel() {
 }
 
 void Global::ForcePreLevel() {
+  ++gameEnds;
   lockFailed = false;
   levelAsset.reset();
   if (mPrefs) mPrefs->PreLevel();
@@ -274,6 +279,7 @@ void Global::ResetStatics() {
   loseCount = 0;
   lockFailed = false;
   lastClickTime = -1;
+  gameEnds = 0;
   levelAsset.reset();
 }
 

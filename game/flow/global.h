@@ -74,6 +74,9 @@ class Global : public GlobalSingleton<Global> {
   static inline int loseCount = 0;
   static inline bool lockFailed = false;
   static inline double lastClickTime = -1;
+  // Counts the games that ended (won, lost, skipped or left); a reward asked for during one game
+  // knows from it whether that game is still on when the reward arrives.
+  static inline int gameEnds = 0;
   // A level asset (type, typeid) played in place of the table's row for the stored level number,
   // retries included, until the game moves to another level (`lockup --level`).
   static inline std::optional<std::pair<int, int>> levelAsset;

@@ -27,12 +27,14 @@ void UISettings::Init() {
     isSoundOn = audio->IsMusicOn();
     if (PrefsManager* prefs = PrefsManager::Instance()) isVibroOn = prefs->IsVibrateOn();
   }
+  if (versionText) versionText->SetText(std::string("Lockup ") + LOCKUP_VERSION);
   Refresh();
 }
 
 void UISettings::Refresh() {
   ShowOne(btnSoundOn.get(), btnSoundOff.get(), isSoundOn);
   ShowOne(btnVibroOn.get(), btnVibroOff.get(), isVibroOn);
+  if (soundIcon) soundIcon->SetSprite(isSoundOn ? "icon_sound_on" : "icon_sound_off");
 }
 
 void UISettings::OnBtnSoundClick() {
@@ -70,6 +72,8 @@ void UISettings::Register(engine::TypeRegistry& registry) {
       .Field("btnSoundOff", &UISettings::btnSoundOff)
       .Field("btnVibroOn", &UISettings::btnVibroOn)
       .Field("btnVibroOff", &UISettings::btnVibroOff)
+      .Field("soundIcon", &UISettings::soundIcon)
+      .Field("versionText", &UISettings::versionText)
       .Method("OnBtnBackClick", &UISettings::OnBtnBackClick)
       .Method("OnBtnSoundClick", &UISettings::OnBtnSoundClick)
       .Method("OnBtnVibroClick", &UISettings::OnBtnVibroClick);

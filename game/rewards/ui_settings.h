@@ -2,6 +2,8 @@
 // The settings pop-up (sound and vibration switches) and the one-time rating request.
 
 #include "engine/core/ref.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/screens/ui_base.h"
 
 namespace engine {
@@ -15,6 +17,9 @@ class UISettings : public UIBase {
 
  public:
   engine::Ref<engine::SceneObject> btnSoundOn, btnSoundOff, btnVibroOn, btnVibroOff;
+  // The sound row's icon ("icon_sound_on" / "icon_sound_off") and the game's version line.
+  engine::Ref<engine::Image> soundIcon;
+  engine::Ref<engine::Text> versionText;
   bool isSoundOn = true;
   bool isVibroOn = true;
 

@@ -17,6 +17,23 @@ void ColourByReadiness(engine::SceneObject& button, bool ready) {
 
 using engine::Vec3;
 
+namespace {
+// Puts a widget at a world point with local z 0. The layout pass writes a widget's local x and y
+// from its anchored position, so the anchored position is set to the one that lands there.
+void PlaceAt(engine::Transform& t, const Vec3& world) {
+  t.SetPosition(world);
+  const Vec3 local = t.localPosition();
+  t.SetLocalPosition({local.x, local.y, 0});
+  engine::RectTransform* rect = t.object().GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  const engine::RectTransform* parent = rect->parentRectTransform();
+  const engine::Rect& area = parent ? parent->rect() : rect->parentRect();
+  const engine::Vec2 low = area.min() + area.size() * rect->anchorMin;
+  const engine::Vec2 high = area.min() + area.size() * rect->anchorMax;
+  rect->anchoredPosition = engine::Vec2(local.x, local.y) - (low + (high - low) * rect->pivot);
+}
+}  // namespace
+
 void CoinAnim::Start() {
   flyImages.clear();
   endImages.clear();
@@ -47,8 +64,7 @@ void CoinAnim::Launch(size_t i) {
     engine::Transform& t = img->transform();
     img->object().SetActive(true);
     t.SetLocalScale(Vec3(0));
-    t.SetPosition(startPos);
-    t.SetLocalPosition({t.localPosition().x, t.localPosition().y, 0});
+    PlaceAt(t, startPos);
   }
   Vec3 dir = endPos - startPos;
   float distance = glm::length(dir);
@@ -80,9 +96,8 @@ void CoinAnim::Update() {
     engine::Image* img = size_t(d.index) < flyImages.size() ? flyImages[size_t(d.index)].get() : nullptr;
     if (img) {
       engine::Transform& tr = img->transform();
-      tr.SetPosition(engine::math::Lerp(engine::math::Lerp(d.startPos, d.middlePos, q),
-                                        engine::math::Lerp(d.middlePos, d.endPos, q), q));
-      tr.SetLocalPosition({tr.localPosition().x, tr.localPosition().y, 0});
+      PlaceAt(tr, engine::math::Lerp(engine::math::Lerp(d.startPos, d.middlePos, q),
+                                     engine::math::Lerp(d.middlePos, d.endPos, q), q));
       d.realRotateSpeed = flySpeedCurve.Evaluate(q) * d.rotateSpeed;
       tr.Rotate({0, 0, engine().clock().deltaTime() * float(d.rotateSign) * d.realRotateSpeed});
       tr.SetLocalScale(Vec3(flyScaleCurve.Evaluate(q)));
@@ -105,8 +120,7 @@ void CoinAnim::Land(const DiamondAnimaData& d) {
   if (!burst) return;
   engine::Transform& t = burst->transform();
   burst->object().SetActive(true);
-  t.SetPosition(endPos);
-  t.SetLocalPosition({t.localPosition().x, t.localPosition().y, 0});
+  PlaceAt(t, endPos);
   t.SetLocalScale(Vec3(1));
   engine::Ref<engine::SceneObject> go(&burst->object());
   engine::Tweens::Scale(t, 2, 0.2f).SetEase(engine::Ease::OutSine).OnComplete([go] {

@@ -141,7 +141,11 @@ void UIGame::CheckBtn() {
 }
 
 void UIGame::OnBtnAdSkipClick() {
-  Global::RequestRewardedVideo("Ads_NextLevel", [this] {
+  const int game = Global::gameEnds;
+  Global::RequestRewardedVideo("Ads_NextLevel", [this, game] {
+    // The level was won or lost while the video played: its result screen leads on, and a skip
+    // now would move the stored level a second time.
+    if (Global::gameEnds != game) return;
     Close();
     if (Global* g = Global::Instance()) g->ForceNextLevel();
   });

@@ -39,6 +39,20 @@ TEST(Mixer, VoicesSum) {
   for (float s : out) EXPECT_FLOAT_EQ(s, 0.5f);
 }
 
+TEST(Mixer, SuspendedIsSilentAndHoldsEveryVoiceWhereItWas) {
+  Mixer m(1000);
+  VoiceHandle v = m.Start(Ramp(100), {});
+  Mix(m, 10);
+  m.SetSuspended(true);
+  for (float s : Mix(m, 20)) EXPECT_EQ(s, 0.0f);
+  m.Advance(30);  // the silent device moving on
+  EXPECT_NEAR(m.Position(v), 0.01, 1e-9);
+  EXPECT_EQ(m.State(v), VoiceState::Playing);
+  m.SetSuspended(false);
+  auto out = Mix(m, 1);
+  EXPECT_FLOAT_EQ(out[0], 0.010f) << "goes on with frame 10";
+}
+
 TEST(Mixer, SilenceWhenNothingPlays) {
   Mixer m(1000);
   for (float s : Mix(m, 8)) EXPECT_EQ(s, 0.0f);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -276,6 +282,43 @@ TEST(AudioListener, VolumeAndMuteApplyToEverything) {
 
 namespace engine::testing {
 namespace {
+
+// Looking for a device that is not there, the sound libraries print nothing of their own: the
+// warning in the log is the one line a player sees.
+TEST(AudioSystem, ANoDeviceStartPrintsNothingButTheLog) {
+  TempDir dir;
+  const std::string captured = (dir.path() / "stderr.txt").string();
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("AUDIODEV", "hw:97,0", 1);  // no such card anywhere
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, 2);
+  ::close(file);
+  log::SetStderrEnabled(false);
+  bool device = false;
+  {
+    LogCapture log;
+    Engine engine;
+    InstallContent(engine, {dir.path()});
+    EngineSetup windowed;
+    windowed.headless = false;
+    InstallAudio(engine, windowed);
+    device = engine.Get<AudioSystem>().hasDevice();
+    if (!device) EXPECT_TRUE(log.Contains("No audio device"));
+  }
+  log::SetStderrEnabled(true);
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("AUDIODEV");
+  std::ifstream in(captured);
+  std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(printed, "") << "the sound libraries printed on their own";
+  EXPECT_FALSE(device);
+}
 
 TEST(AudioSystem, WithoutAnAudioDeviceFallsBackToTheClockWithAWarning) {
   TempDir dir;

@@ -20,6 +20,29 @@ TEST(Clock, ScaledAndRealTime) {
   EXPECT_EQ(c.frameCount(), 3u);
 }
 
+TEST(Engine, PauseStopsGameTimeAndFixedStepsAndTellsTheSubsystems) {
+  struct Listener : Subsystem {
+    std::vector<bool> heard;
+    void OnPause(bool paused) override { heard.push_back(paused); }
+  };
+  Engine e;
+  Listener& listener = e.Add<Listener>();
+  e.Frame(0.1);
+  const uint64_t steps = e.clock().fixedStepCount();
+  e.SetPaused(true);
+  e.SetPaused(true);  // no repeat without a change
+  e.Frame(0.1);
+  e.Frame(0.1);
+  EXPECT_NEAR(e.clock().time(), 0.1, 1e-9);
+  EXPECT_EQ(e.clock().fixedStepCount(), steps);
+  EXPECT_NEAR(e.clock().realTime(), 0.3, 1e-9) << "real time runs on";
+  EXPECT_FLOAT_EQ(e.clock().timeScale(), 1) << "the time scale is the game's own";
+  e.SetPaused(false);
+  e.Frame(0.1);
+  EXPECT_NEAR(e.clock().time(), 0.2, 1e-9);
+  EXPECT_EQ(listener.heard, (std::vector<bool>{true, false}));
+}
+
 TEST(Clock, LongStallIsCappedAndFixedStepsCatchUp) {
   Clock c;
   c.BeginFrame(5.0);

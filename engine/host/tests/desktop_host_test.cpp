@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "engine/host/analytics_log.h"
 #include "host_fixture.h"
@@ -199,6 +200,39 @@ TEST(DesktopHost, NoticesAreLoggedAndToastedBriefly) {
   EXPECT_EQ(host.toastShowing(), "");
 }
 
+TEST(DesktopHost, DebugNoticesAreOnlyLoggedUnlessTheDebugViewIsOn) {
+  for (const char* debugView : {"", "on"}) {
+    std::optional<ScopedEnv> env;
+    if (*debugView) env.emplace("LOCKUP_HOST_DEBUG", debugView);
+    HostEngine h("desktop");
+    DesktopHost& host = *FindDesktopHost(h.engine);
+    std::vector<std::string> info;
+    int sink = log::AddSink([&](LogLevel, std::string_view m) { info.emplace_back(m); });
+    host.Call("shake", 40);
+    log::RemoveSink(sink);
+    EXPECT_EQ(info, std::vector<std::string>{"Host: Shake 40"}) << "logged either way";
+    EXPECT_EQ(host.toastShowing(), *debugView ? "Shake 40" : "") << "debug view: '" << debugView << "'";
+  }
+}
+
+TEST(DesktopHost, AnAdPausesTheGameUntilItCloses) {
+  HostEngine h("desktop");
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  h.Step();
+  const double before = h.engine.clock().time();
+  host.Call("showReward");
+  EXPECT_TRUE(h.engine.paused());
+  h.Step(60);
+  EXPECT_DOUBLE_EQ(h.engine.clock().time(), before) << "game time stands still under the advertisement";
+  EXPECT_TRUE(host.SkipAd());
+  EXPECT_FALSE(h.engine.paused());
+  h.Step(30);
+  EXPECT_NEAR(h.engine.clock().time() - before, 0.5, 1e-6) << "and goes on once it is closed";
+  host.Call("showInterstitial");  // runs its course
+  h.Step(61);
+  EXPECT_FALSE(h.engine.paused());
+}
+
 TEST(DesktopHost, OverlayShowsTheAdCountdownBannerAndToast) {
   HostEngine h("desktop");
   DesktopHost& host = *FindDesktopHost(h.engine);
@@ -297,6 +331,12 @@ TEST(HostConfig, ShippedConfigurationIsValid) {
   EXPECT_TRUE(engine.Get<Resources>().Exists<Template>(config.overlay));
   EXPECT_FALSE(config.ads.empty());
   for (auto& [call, ad] : config.ads) EXPECT_TRUE(config.switches.count(ad.switchName)) << call;
+  // A phone's vibration shows nothing: on the desktop it is a card only in the debug view.
+  EXPECT_FALSE(config.Switch("debug"));
+  for (const char* call : {"vibrate", "vibrateWave"}) {
+    ASSERT_TRUE(config.notices.count(call)) << call;
+    EXPECT_TRUE(config.notices.at(call).debug) << call;
+  }
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Label : Component {
 // General call names, as a game would configure them.
 inline const char* kTestConfig = R"({
   "values": {"model": "Bench", "memory": 512, "ratio": 1.5, "online": true, "width": "$screenWidth"},
-  "switches": {"reward": true, "interstitial": true},
+  "switches": {"reward": true, "interstitial": true, "debug": false},
   "ready": {"isRewardReady": "reward", "isInterstitialReady": "interstitial"},
   "ads": {
     "showReward": {"switch": "reward", "title": "Video", "seconds": 2, "skippable": true,
@@ -59,7 +59,7 @@ inline const char* kTestConfig = R"({
   "banner": {"show": "showBanner", "hide": "hideBanner", "text": "Ad band"},
   "analytics": {"logEvent": ["event"], "logEventMap": ["event", "parameter", "value"]},
   "notices": {"buzz": {"text": "Vibrate {0} ms, strength {1}", "seconds": 0.5},
-              "quiet": {"toast": false}, "toast": "{0}"},
+              "quiet": {"toast": false}, "toast": "{0}", "shake": {"text": "Shake {0}", "debug": true}},
   "overlay": "Engine/TestOverlay",
   "toastSeconds": 2
 })";

@@ -55,6 +55,47 @@ TEST(CoinAnim, TenCoinsLandWithinTheirFlightAndCompleteOnce) {
   for (auto& img : anim.endImages) EXPECT_FALSE(img->object().activeSelf()) << "bursts hide after 0.2 s";
 }
 
+// How far along the straight line from a to b the point lies (0 at a, 1 at b), and how far off it.
+struct Along {
+  float t, off;
+};
+Along AlongLine(engine::Vec3 a, engine::Vec3 b, engine::Vec3 p) {
+  engine::Vec2 d(b.x - a.x, b.y - a.y), v(p.x - a.x, p.y - a.y);
+  float t = glm::dot(v, d) / glm::dot(d, d);
+  return {t, glm::length(v - d * t)};
+}
+
+TEST(CoinAnim, CoinsFlyFromTheStartToTheEndWhileTheLayoutRuns) {
+  Harness h(Definition(), EmptyScene());
+  CoinAnim& anim = MakeFlight(h, 4);
+  const engine::Vec3 from{80, 150, 0}, to{600, 1100, 0};
+  bool done = false;
+  anim.Play(from, to, [&] { done = true; });
+  h.Step();
+  std::vector<float> before(4, -1);
+  for (double at : {0.25, 0.5}) {
+    h.Advance(0.25);
+    ASSERT_FALSE(done);
+    for (size_t i = 0; i < 4; ++i) {
+      engine::Transform& coin = anim.flyImages[i]->transform();
+      ASSERT_TRUE(coin.object().activeSelf()) << "coin " << i << " at " << at << " s";
+      Along a = AlongLine(from, to, coin.position());
+      EXPECT_GT(a.t, 0.02f) << "coin " << i << " has left the start at " << at << " s";
+      EXPECT_LT(a.t, 0.98f) << "coin " << i << " is still on its way at " << at << " s";
+      EXPECT_LT(a.off, 2.0f) << "coin " << i << " keeps to its arc at " << at << " s";
+      EXPECT_GT(a.t, before[i]) << "coin " << i << " moves on";
+      before[i] = a.t;
+    }
+  }
+  ASSERT_TRUE(h.RunUntil([&] { return done; }, 2));
+  h.Step();
+  for (size_t i = 0; i < 4; ++i) {
+    engine::Image* burst = anim.endImages[i].get();
+    if (!burst->object().activeSelf()) continue;  // already faded
+    EXPECT_LT(glm::length(burst->transform().position() - to), 1.0f) << "burst " << i << " at the end point";
+  }
+}
+
 TEST(CoinAnim, ASecondPlayReplacesTheCallback) {
   Harness h(Definition(), EmptyScene());
   CoinAnim& anim = MakeFlight(h, 6);

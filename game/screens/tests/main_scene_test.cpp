@@ -5,6 +5,9 @@
 #include "game/dev/review.h"
 #include "game/screens/coin_anim.h"
 #include "game/screens/ui_common.h"
+#include "game/screens/ui_final.h"
+#include "engine/audio/audio.h"
+#include "game/services/audio_manager.h"
 
 using namespace lockup;
 using namespace lockup::testing;
@@ -88,6 +91,18 @@ TEST(MainScene, WinPaysFiftyCoinsThatFlyAndCountThenTheDoorsOpenOnTheNextLevel) 
   ASSERT_TRUE(p.Tap("Canvas/Final/BtnNoThanks"));
   ASSERT_TRUE(p.h().RunUntil([&] { return p.h().Find("Canvas/CoinAnim/Fly/C0") != nullptr; }, 1))
       << "the coins take off";
+  {
+    // Halfway through their flight the coins are between the two icons, not where the layout
+    // would put them.
+    UIFinal& final = *p.f.ui().uiFinal;
+    const engine::Vec3 from = final.startIcon->transform().position(), to = final.coinIcon->transform().position();
+    p.h().Advance(0.35);
+    const engine::Vec3 at = p.h().Find("Canvas/CoinAnim/Fly/C0")->transform().position();
+    const engine::Vec3 d = to - from;
+    const float along = glm::dot(at - from, d) / glm::dot(d, d);
+    EXPECT_GT(along, 0.1f) << "the first coin has left the reward panel";
+    EXPECT_LT(along, 0.95f) << "and is on its way to the balance";
+  }
   ASSERT_TRUE(p.h().RunUntil([&] { return p.Label("Canvas/Final/CoinPill/Coins") == "50"; }, 3)) << "and count up";
   ASSERT_TRUE(p.h().WaitUntilShown("Canvas/Common/Fade")) << "the doors close";
   ASSERT_TRUE(p.h().WaitUntilShown("Canvas/Main"));
@@ -163,6 +178,56 @@ TEST(MainScene, SkipVideoMovesToTheNextLevelWithoutAResult) {
   EXPECT_EQ(p.h().prefs().GetInt("CurLevel"), 3);
   EXPECT_EQ(p.h().prefs().GetInt("CoinNum"), 0);
   EXPECT_TRUE(p.Logged({"Ads", "Ads_VideoPlaySuccess", "Ads_NextLevel"}));
+}
+
+TEST(MainScene, ASkipRewardArrivingAfterTheLevelWasWonLeavesTheStoredLevelAlone) {
+  Player p(2);
+  p.StartPlaying();
+  p.f.host().Answer("internalIsVideoAdsReady", true);
+  p.f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video", 30);
+  p.h().Advance(1.1);
+  ASSERT_TRUE(p.h().Press("Canvas/Game/BtnAdSkip"));
+  ASSERT_EQ(p.f.host().CallsTo("internalShowVideoAds").size(), 1u);
+  Global::NextLevel();  // the level is won while the video plays
+  ASSERT_TRUE(p.h().WaitUntilShown("Canvas/Final/Completed"));
+  p.h().Advance(1);  // the reward arrives
+  EXPECT_TRUE(p.Logged({"Ads", "Ads_VideoPlaySuccess", "Ads_NextLevel"})) << "the watched video is still counted";
+  EXPECT_EQ(p.h().prefs().GetInt("CurLevel"), 3) << "moved on once, by the win";
+  EXPECT_TRUE(p.h().Find("Canvas/Final/Completed")) << "the result screen leads on";
+  EXPECT_FALSE(p.h().Find("Canvas/Main"));
+  EXPECT_EQ(p.f.global().CurLevelName, "Level_99_2") << "no level was created behind the result screen";
+  ASSERT_TRUE(p.Tap("Canvas/Final/BtnNoThanks"));
+  ASSERT_TRUE(p.h().WaitUntilShown("Canvas/Main"));
+  EXPECT_EQ(p.Label("Canvas/Main/Level"), "LEVEL 3");
+}
+
+// On the desktop host the game stands still behind a rewarded video, as on a phone: the level's
+// timers wait, and the skip lands on the level it was asked for.
+TEST(MainScene, TheGameIsPausedBehindTheDesktopHostsVideo) {
+  engine::testing::TempDir dir;
+  auto options = FlowOptions(Player::Seed(dir, 2, 0), "Main");
+  options.host = "desktop";
+  Harness h(WithStandIn(), options);
+  ASSERT_TRUE(h.WaitUntilShown("Canvas/Main/BtnPlay"));
+  h.Advance(0.5);
+  ASSERT_TRUE(h.Press("Canvas/Main/BtnPlay"));
+  ASSERT_TRUE(h.WaitUntilShown("Canvas/Game/BtnAdSkip"));
+  h.Advance(1.1);
+  bool timerRan = false;
+  ASSERT_TRUE(h.Press("Canvas/Game/BtnAdSkip"));
+  auto* host = engine::testing::FindDesktopHost(h.engine());
+  ASSERT_TRUE(host);
+  ASSERT_EQ(host->adShowing(), "internalShowVideoAds");
+  Global::Instance()->Invoke([&] { timerRan = true; }, 1);
+  const double shown = h.time();
+  h.Advance(3);
+  EXPECT_DOUBLE_EQ(h.time(), shown) << "game time stands still behind the video";
+  EXPECT_FALSE(timerRan);
+  EXPECT_TRUE(h.Find("Canvas/Game")) << "the level is still on";
+  ASSERT_TRUE(h.WaitUntilShown("Canvas/Main"));  // watched: the level is skipped
+  EXPECT_EQ(h.prefs().GetInt("CurLevel"), 3);
+  h.Advance(1.1);
+  EXPECT_TRUE(timerRan) << "and the game goes on after it";
 }
 
 TEST(MainScene, SkipWithoutAVideoDoesNothing) {
@@ -241,15 +306,46 @@ TEST(MainScene, SettingsSwitchesAreStored) {
   Player p;
   ASSERT_TRUE(p.h().WaitUntilShown("Canvas/Main"));
   ASSERT_TRUE(p.h().Press("Canvas/Main/BtnSettings"));
+  auto* icon = p.h().FindComponent<engine::Image>("Canvas/Settings/Panel/SoundRow/Icon");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->sprite.name(), "icon_sound_on");
+  EXPECT_EQ(p.Label("Canvas/Settings/Panel/Version"), std::string("Lockup ") + LOCKUP_VERSION);
   ASSERT_TRUE(p.Tap("Canvas/Settings/Panel/SoundRow/BtnSound"));
   EXPECT_TRUE(p.h().Find("Canvas/Settings/Panel/SoundRow/BtnSound/Off"));
   EXPECT_EQ(p.h().prefs().GetInt("Music", 1), 0);
+  EXPECT_EQ(icon->sprite.name(), "icon_sound_off") << "the icon shows the switch";
   ASSERT_TRUE(p.h().Press("Canvas/Settings/Panel/VibroRow/BtnVibro"));
   p.h().Step();
   EXPECT_EQ(p.h().prefs().GetInt("Vibrate", 1), 0);
   ASSERT_TRUE(p.h().Press("Canvas/Settings/Panel/BtnBack"));
   p.h().Step();
   EXPECT_FALSE(p.h().Find("Canvas/Settings"));
+}
+
+// Every button of the interface clicks, and only a quick tap is a click.
+TEST(MainScene, ButtonsPlayTheClickSound) {
+  Player p;
+  ASSERT_TRUE(p.h().WaitUntilShown("Canvas/Main"));
+  AudioManager& audio = *AudioManager::Instance();
+  engine::AudioSource* click = audio.SingleVoice("button");
+  ASSERT_TRUE(click) << "preloaded";
+  EXPECT_FALSE(click->isPlaying());
+  ASSERT_TRUE(p.h().Press("Canvas/Main/BtnSettings"));
+  EXPECT_TRUE(click->isPlaying()) << "the settings button";
+  ASSERT_TRUE(p.h().WaitUntilShown("Canvas/Settings/Panel/BtnBack"));
+  click->Stop();
+  ASSERT_TRUE(p.h().Press("Canvas/Settings/Panel/BtnBack"));
+  EXPECT_TRUE(click->isPlaying()) << "the back button";
+  click->Stop();
+  ASSERT_TRUE(p.Tap("Canvas/Main/BtnPlay"));
+  EXPECT_TRUE(click->isPlaying()) << "the play button";
+
+  // With the sound switched off nothing clicks.
+  click->Stop();
+  audio.SetIsMusicOn(false);
+  ASSERT_TRUE(p.h().WaitUntilShown("Canvas/Game/BtnPre"));
+  ASSERT_TRUE(p.h().Press("Canvas/Game/BtnPre"));
+  EXPECT_FALSE(click->isPlaying());
 }
 
 TEST(MainScene, ScreenReviewOpensEachScreenTheWayTheGameDoes) {

@@ -1,0 +1,301 @@
+// Every text of every screen, as the player sees it on a 720 x 1280 and a 1080 x 2340 phone:
+// it fits its box (no word broken, no line cut off, no glyph outside the box) and nothing of its
+// screen covers it or sits on it (an icon over a digit, a panel over a descender, a banner over
+// a hint). Backgrounds are what a text sits on: a graphic drawn before it that holds it whole, or
+// one much larger than it (a glow behind a caption).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/host/testing.h"
+#include "engine/prefs/prefs.h"
+#include "engine/testing/harness.h"
+#include "engine/testing/support.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/testing.h"
+#include "engine/ui/text.h"
+#include "game/dev/review.h"
+#include "game/lockup.h"
+#include "game/screens/coin_anim.h"
+
+using engine::testing::Harness;
+
+namespace {
+
+struct Box {
+  float x0, y0, x1, y1;
+  bool Overlaps(const Box& o, float slack) const {
+    return std::min(x1, o.x1) - std::max(x0, o.x0) > slack && std::min(y1, o.y1) - std::max(y0, o.y0) > slack;
+  }
+  bool Holds(const Box& o, float slack) const {
+    return o.x0 >= x0 - slack && o.x1 <= x1 + slack && o.y0 >= y0 - slack && o.y1 <= y1 + slack;
+  }
+  bool Empty() const { return x1 - x0 < 0.5f || y1 - y0 < 0.5f; }
+  float Area() const { return (x1 - x0) * (y1 - y0); }
+};
+
+std::string PathOf(const engine::SceneObject& o) {
+  std::string path = o.name();
+  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+  return path;
+}
+
+// A rectangle in an object's local space, as the axis-aligned box it covers on the canvas.
+Box OnCanvas(const engine::Transform& canvas, const engine::Transform& t, engine::Rect local) {
+  const engine::Mat4 m = canvas.worldToLocal() * t.localToWorld();
+  Box b{1e9f, 1e9f, -1e9f, -1e9f};
+  for (engine::Vec2 c : {local.min(), local.max(), engine::Vec2(local.x, local.yMax()), engine::Vec2(local.xMax(), local.y)}) {
+    engine::Vec4 p = m * engine::Vec4(c, 0, 1);
+    b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+  }
+  return b;
+}
+
+bool IsBelow(const engine::SceneObject& o, const engine::SceneObject& above) {
+  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent())
+    if (&t->object() == &above) return true;
+  return false;
+}
+
+// The shine of a blinking button sweeps over the button's label on purpose.
+bool IsShine(const engine::SceneObject& o) {
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+    if (t->object().GetComponent<lockup::ButtonBlink>()) return true;
+  return false;
+}
+
+struct Drawn {
+  engine::Graphic* graphic;
+  Box box;
+};
+
+// The visible graphics under root, in drawing order.
+void Collect(engine::SceneObject& o, const engine::Transform& canvas, std::vector<Drawn>& out) {
+  if (!o.activeSelf()) return;
+  auto* mask = o.GetComponent<engine::Mask>();
+  for (engine::Graphic* g : o.GetComponents<engine::Graphic>()) {
+    auto* rect = g->rectTransform();
+    if (!g->enabled() || !rect || g->color.a * g->tint.a < 0.3f || (mask && !mask->showMaskGraphic)) continue;
+    Box box = OnCanvas(canvas, o.transform(), rect->rect());
+    if (!box.Empty()) out.push_back({g, box});
+  }
+  for (engine::Transform* child : o.transform().children()) Collect(child->object(), canvas, out);
+}
+
+// What is wrong with the texts of one screen; empty when all is well.
+std::vector<std::string> TextProblems(engine::SceneObject& screen, const engine::Transform& canvas, float ppu) {
+  std::vector<Drawn> drawn;
+  Collect(screen, canvas, drawn);
+  std::vector<std::string> problems;
+  const float slack = 1.5f / ppu;  // a pixel and a half
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    auto* text = dynamic_cast<engine::Text*>(drawn[i].graphic);
+    if (!text || text->text.empty()) continue;
+    const std::string where = PathOf(text->object()) + " \"" + text->text + "\": ";
+    engine::TextLayout layout = text->Layout(ppu);
+    if (!layout.fits) problems.push_back(where + "a word is broken to fit a line");
+    if (layout.truncatedLines > 0) problems.push_back(where + std::to_string(layout.truncatedLines) + " line(s) cut off");
+    const engine::Font* font = text->fontStyle == engine::FontStyle::Bold && text->activeBoldFont()
+                                   ? text->activeBoldFont() : text->regularFont();
+    if (!font || layout.lines.empty()) continue;
+    const auto metrics = font->MetricsAt(std::max(1.0f, std::round(text->usedFontSize() * ppu)));
+    const engine::Rect& rect = text->rectTransform()->rect();
+    engine::Rect ink{1e9f, 1e9f, 0, 0};
+    float x1 = -1e9f, y1 = -1e9f;
+    for (const engine::LaidOutLine& line : layout.lines) {
+      ink.x = std::min(ink.x, rect.x + line.x / ppu);
+      x1 = std::max(x1, rect.x + (line.x + line.width) / ppu);
+      ink.y = std::min(ink.y, rect.y + (line.baseline + metrics.descent) / ppu);
+      y1 = std::max(y1, rect.y + (line.baseline + metrics.ascent) / ppu);
+    }
+    ink.width = x1 - ink.x;
+    ink.height = y1 - ink.y;
+    const Box inkBox = OnCanvas(canvas, text->transform(), ink);
+    if (!drawn[i].box.Holds(inkBox, slack)) {
+      std::ostringstream s;
+      s << where << "runs out of its " << rect.width << " x " << rect.height << " box (needs " << ink.width << " x "
+        << ink.height << ")";
+      problems.push_back(s.str());
+    }
+    for (size_t j = 0; j < drawn.size(); ++j) {
+      const Drawn& other = drawn[j];
+      engine::SceneObject& o = other.graphic->object();
+      if (j == i || &o == &text->object() || IsBelow(text->object(), o) || IsBelow(o, text->object())) continue;
+      if (!inkBox.Overlaps(other.box, slack)) continue;
+      if (j < i && other.box.Holds(inkBox, slack)) continue;  // what the text sits on
+      if (j < i && other.box.Area() >= 4 * inkBox.Area()) continue;  // a backdrop much larger than it (glow, rays)
+      if (IsShine(o)) continue;
+      // A layer laid over the text's whole panel on purpose (the 3D chests over their grid).
+      if (j > i && std::any_of(drawn.begin(), drawn.begin() + std::ptrdiff_t(i), [&](const Drawn& under) {
+            return IsBelow(text->object(), under.graphic->object()) && other.box.Holds(under.box, slack);
+          }))
+        continue;
+      problems.push_back(where + (j < i ? "sits on part of " : "is covered by ") + PathOf(o));
+    }
+  }
+  return problems;
+}
+
+struct Shape {
+  int width, height;
+};
+
+// A screen in one of its states: the stored progress it opens on and what the player does there.
+struct Case {
+  const char* name;
+  const char* screen;
+  std::string ownedSkins = "1";
+  float progress = 0;
+  // Taps after the screen has opened (a video watched for each video button), each followed by
+  // a wait of `settle` seconds.
+  std::vector<const char*> taps;
+  double settle = 5;
+  int level = 1;  // the stored level number it opens on
+};
+
+void ExpectTextsFit(const Case& c, Shape shape) {
+  engine::testing::TempDir dir;
+  {
+    auto prefs = engine::Prefs::Open(dir.path() / "prefs.db");
+    prefs->SetString("ChaUnlock", c.ownedSkins);
+    prefs->SetFloat("ChaProgress", c.progress);
+    prefs->SetInt("CurLevel", c.level);
+  }
+  engine::testing::HarnessOptions options;
+  options.screenWidth = shape.width;
+  options.screenHeight = shape.height;
+  options.dataDir = dir.path();
+  Harness h(lockup::Definition(), options);
+  auto& host = engine::testing::GetTestHost(h.engine());
+  host.Answer("internalIsVideoAdsReady", true);
+  host.PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video");
+  lockup::ScreenReview::Start(h.engine(), c.screen);
+  h.Advance(7);  // loaded, opened and every pop-in tween done
+  for (const char* tap : c.taps) {
+    ASSERT_TRUE(h.Press(tap)) << c.name << ": " << tap;
+    h.Advance(c.settle);
+  }
+  engine::SceneObject* canvasObject = h.Find("Canvas");
+  ASSERT_TRUE(canvasObject);
+  auto* canvas = canvasObject->GetComponent<engine::Canvas>();
+  ASSERT_TRUE(canvas);
+  std::vector<std::string> all;
+  for (engine::Transform* child : canvasObject->transform().children()) {
+    if (!child->object().activeSelf()) continue;
+    for (auto& p : TextProblems(child->object(), canvasObject->transform(), canvas->scaleFactor())) all.push_back(p);
+  }
+  std::string list;
+  for (auto& p : all) list += "\n  " + p;
+  EXPECT_TRUE(all.empty()) << c.name << " at " << shape.width << "x" << shape.height << ":" << list;
+}
+
+struct Param {
+  Case c;
+  Shape shape;
+};
+
+void PrintTo(const Param& p, std::ostream* os) { *os << p.c.name << " at " << p.shape.width << "x" << p.shape.height; }
+
+class ScreenTexts : public ::testing::TestWithParam<Param> {};
+
+}  // namespace
+
+TEST_P(ScreenTexts, FitTheirBoxesAndNothingCoversThem) { ExpectTextsFit(GetParam().c, GetParam().shape); }
+
+std::vector<Param> AllScreens() {
+  const std::string allSkins = "1,2,3,4,5,6,7,8,9,10,11,12";
+  std::vector<Case> cases = {
+      {"main", "main"}, {"game", "game"}, {"win", "win"}, {"loss", "loss"}, {"second", "second"},
+      {"settings", "settings"}, {"rate", "rate"}, {"quit", "quit"}, {"progress", "progress"},
+      {"progress_won", "progress", "1", 90},
+      {"progress_got", "progress", "1", 90, {"Canvas/Progress/Unlock/BtnGetIt"}},
+      {"slap_graded", "game", "1", 0, {"Canvas/DaErGuang/Touch"}, 0.3},
+      {"game_level3", "game", "1", 0, {}, 5, 3},  // the third level: another kind than the slap
+      {"keychest", "keychest"}, {"keychest_coins", "keychest", allSkins},
+      {"keychest_opened", "keychest", "1", 0, {"Canvas/BestReward/Grids/Cell4", "Canvas/BestReward/Grids/Cell0"}},
+      {"luckychest", "luckychest"}, {"luckychest_opened", "luckychest", "1", 0, {"Canvas/Reward/BtnAdGet"}},
+      {"store", "store"}};
+  std::vector<Param> params;
+  for (const Case& c : cases)
+    for (Shape shape : {Shape{720, 1280}, Shape{1080, 2340}}) params.push_back({c, shape});
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenTexts, ::testing::ValuesIn(AllScreens()), [](const auto& info) {
+  return std::string(info.param.c.name) + "_" + std::to_string(info.param.shape.width) + "x" +
+         std::to_string(info.param.shape.height);
+});
+
+// On a tall phone the store's grid stays just above its buttons, as on the reference shape; the
+// preview takes the room that is left.
+TEST(ScreenLayout, TheStoreGridSitsOnItsButtonsOnEveryShape) {
+  std::vector<float> gaps;
+  for (Shape shape : {Shape{720, 1280}, Shape{1080, 2340}}) {
+    engine::testing::HarnessOptions options;
+    options.screenWidth = shape.width;
+    options.screenHeight = shape.height;
+    Harness h(lockup::Definition(), options);
+    lockup::ScreenReview::Start(h.engine(), "store");
+    h.Advance(7);
+    engine::SceneObject* canvas = h.Find("Canvas");
+    auto box = [&](const char* path) {
+      auto* rect = h.FindComponent<engine::RectTransform>(path);
+      EXPECT_TRUE(rect) << path;
+      return rect ? OnCanvas(canvas->transform(), rect->transform(), rect->rect()) : Box{};
+    };
+    const Box panel = box("Canvas/Store/Panel"), button = box("Canvas/Store/Classic/BtnUnlock");
+    const Box preview = box("Canvas/Store/Preview"), tabs = box("Canvas/Store/Tabs");
+    gaps.push_back(panel.y0 - button.y1);
+    EXPECT_GT(tabs.y0, panel.y0) << "the tabs sit on the grid";
+    EXPECT_GT(preview.y0, tabs.y1 - 4) << "the preview stays above the tabs";
+  }
+  EXPECT_GT(gaps[0], 0);
+  EXPECT_NEAR(gaps[1], gaps[0], 2) << "no wide band between the grid and the buttons on a tall phone";
+}
+
+// The checks themselves, on a small canvas: each fault is seen, and a caption on its panel is not one.
+TEST(ScreenLayout, TheCheckSeesEachKindOfFault) {
+  Harness h(lockup::Definition(), [] {
+    engine::testing::HarnessOptions o;
+    o.scene = "Empty";
+    o.contentRoots = engine::ContentRootsFor(std::filesystem::path(LOCKUP_SOURCE_DIR) / "tests/content");
+    return o;
+  }());
+  auto& canvasObject = h.scene().CreateObject("Canvas");
+  canvasObject.AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+  auto& screen = h.scene().CreateObject("Screen", &canvasObject.transform());
+  screen.AddComponent<engine::RectTransform>();
+  auto place = [&](const char* name, engine::SceneObject* parent, engine::Vec2 at, engine::Vec2 size) -> engine::SceneObject& {
+    auto& o = h.scene().CreateObject(name, &(parent ? *parent : screen).transform());
+    auto* r = o.AddComponent<engine::RectTransform>();
+    r->anchoredPosition = at;
+    r->sizeDelta = size;
+    return o;
+  };
+  auto label = [&](engine::SceneObject& o, const char* s, int size) {
+    auto* t = o.AddComponent<engine::Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    return t;
+  };
+  engine::SceneObject& panel = place("Panel", nullptr, {0, 0}, {600, 400});
+  panel.AddComponent<engine::Image>();
+  label(place("Caption", &panel, {0, 100}, {400, 60}), "Fits well", 30);
+  label(place("Short", &panel, {0, 0}, {400, 20}), "Too tall", 30);
+  label(place("Narrow", &panel, {0, -60}, {60, 60}), "Unbreakable", 30);
+  label(place("Amount", &panel, {0, -140}, {200, 60}), "1234", 40);
+  place("Icon", &panel, {-40, -140}, {60, 60}).AddComponent<engine::Image>();
+  h.Step(2);
+  std::vector<std::string> found = TextProblems(screen, canvasObject.transform(), 1);
+  auto has = [&](const std::string& what) {
+    return std::any_of(found.begin(), found.end(), [&](const std::string& p) { return p.find(what) != std::string::npos; });
+  };
+  EXPECT_FALSE(has("Caption")) << "a caption on its panel is fine";
+  EXPECT_TRUE(has("Short \"Too tall\": runs out of its"));
+  EXPECT_TRUE(has("Narrow \"Unbreakable\": a word is broken"));
+  EXPECT_TRUE(has("Amount \"1234\": is covered by Canvas/Screen/Panel/Icon"));
+}

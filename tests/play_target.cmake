@@ -1,0 +1,13 @@
+# The game's target (what ./scripts/play builds) compiles no test, benchmark or test framework.
+execute_process(COMMAND "${NINJA}" -C "${BUILD}" -t commands lockup RESULT_VARIABLE code OUTPUT_VARIABLE commands)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "ninja could not list the game's build commands (exit ${code})")
+endif()
+if(NOT commands MATCHES "game/main.cpp")
+  message(FATAL_ERROR "the listed commands do not build the game")
+endif()
+string(REGEX MATCHALL "[^\n]*(/tests/|_tests|/bench/|gtest|benchmark)[^\n]*" extra "${commands}")
+if(extra)
+  list(GET extra 0 first)
+  message(FATAL_ERROR "building the game also builds what only the tests need: ${first}")
+endif()
