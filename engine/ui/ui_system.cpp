@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -156,7 +157,16 @@ void UiSystem::LayoutAll() {
 
 void UiSystem::CollectLayout(Transform& parent, int parentEntry, LayoutList& list) {
   for (Transform* child : parent.children()) {
-    if (!child->object().activeSelf()) continue;  // laid out when it comes into view
+    if (!child->object().activeSelf()) {
+      // Laid out when it comes into view; its graphics get their rectangles now, so code that
+      // places a widget before showing it finds one.
+      std::function<void(Transform&)> ensure = [&](Transform& t) {
+        EnsureRect(*this, t.object());
+        for (Transform* c : t.children()) ensure(*c);
+      };
+      ensure(*child);
+      continue;
+    }
     if (RectTransform* rt = EnsureRect(*this, child->object())) {
       list.entries.push_back({rt, parentEntry});
       CollectLayout(*child, int(list.entries.size()) - 1, list);
