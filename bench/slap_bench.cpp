@@ -27,20 +27,10 @@ namespace fs = std::filesystem;
 
 // The main scene on its first level, past the loading screen, with play pressed.
 std::unique_ptr<Engine> FightEngine(const fs::path& data, bool headless = true, int width = 720, int height = 1280) {
-  EngineSetup setup;
-  setup.contentRoots = DefaultContentRoots();
-  setup.dataDir = data;
-  setup.host = "none";
-  setup.headless = headless;
-  setup.screenWidth = width;
-  setup.screenHeight = height;
-  log::SetStderrEnabled(false);
-  auto engine = CreateEngine(setup, lockup::Definition());
-  bool ok = engine->Get<SceneManager>().LoadSceneNow("Main");
-  for (int i = 0; ok && i < 240; ++i) engine->Frame(kSimulatedFrame);
-  log::SetStderrEnabled(true);
+  auto engine = bench::MainScene(data, headless, width, height);
+  if (!engine) return nullptr;
   auto* global = lockup::Global::Instance();
-  if (!ok || !global || !lockup::DaErGuangManager::Instance()) return nullptr;
+  if (!global || !lockup::DaErGuangManager::Instance()) return nullptr;
   global->PlayGame();
   engine->Frame(kSimulatedFrame);
   auto* m = lockup::DaErGuangManager::Instance();

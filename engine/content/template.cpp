@@ -333,15 +333,19 @@ SceneObject* Instantiate(Scene& scene, const SceneObject& original, Transform* p
   return root;
 }
 
-std::vector<std::string> CheckTemplate(Engine& engine, const Template& tpl) {
+std::vector<std::string> InspectTemplate(Engine& engine, const Template& tpl,
+                                         const std::function<void(const SceneObject& root)>& inspect) {
   Builder b(engine, tpl.file);
   b.SetTemplateMode(true);
   SceneObject* root = b.BuildRoot(*tpl.root, nullptr);
   b.RunDeferred();
+  if (root && inspect) inspect(*root);
   // Never brought alive, so destroying it runs no hooks.
   if (root) engine.scene().DestroyNow(root);
   return b.errors();
 }
+
+std::vector<std::string> CheckTemplate(Engine& engine, const Template& tpl) { return InspectTemplate(engine, tpl, {}); }
 
 std::vector<SceneObject*> BuildSceneObjects(Engine& engine, const SceneAsset& asset,
                                             std::vector<std::string>& errors) {

@@ -11,6 +11,7 @@
 // References inside a file are {"ref": "path"}: in a template the path of names below its root
 // ("" is the root); in a scene the path from a root object ("Canvas/Main/Play").
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,5 +70,10 @@ std::vector<SceneObject*> BuildSceneObjects(Engine& engine, const SceneAsset& sc
 // Builds a template or scene without bringing it alive, to check it: the errors found.
 std::vector<std::string> CheckTemplate(Engine& engine, const Template& tpl);
 std::vector<std::string> CheckScene(Engine& engine, const SceneAsset& scene);
+// Builds a template without bringing it alive, hands its root to `inspect` (for content rules
+// that look at the built objects and their fields), then destroys it: the errors of the build.
+// `inspect` is not called when nothing could be built.
+std::vector<std::string> InspectTemplate(Engine& engine, const Template& tpl,
+                                         const std::function<void(const SceneObject& root)>& inspect);
 
 }  // namespace engine

@@ -83,6 +83,7 @@ PixelRect Camera::pixelRect() const {
 }
 
 float Camera::aspect() const {
+  if (aspectOverride > 0) return aspectOverride;
   PixelRect r = pixelRect();
   return r.height > 0 ? r.width / r.height : 1.0f;
 }

@@ -55,6 +55,7 @@ class Camera : public Component {
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   Asset<RenderTexture> targetTexture;  // null: the screen
   ViewportRect rect;
+  float aspectOverride = 0;  // above 0: the projection's width / height, instead of the pixel rect's
 
   // The first enabled camera tagged "MainCamera"; null when there is none.
   static Camera* main();

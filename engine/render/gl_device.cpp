@@ -496,8 +496,10 @@ class GlDevice final : public GpuDevice {
         }
         case UniformKind::ParamTexture: {
           const Texture* t = TextureFor(s.param, material, shader, settings, hold);
+          // Uploading binds on a unit of its own, so it comes before this unit is made active.
+          const GLuint name = EnsureTexture(*t);
           glActiveTexture(GL_TEXTURE0 + GLenum(s.unit));
-          glBindTexture(GL_TEXTURE_2D, EnsureTexture(*t));
+          glBindTexture(GL_TEXTURE_2D, name);
           break;
         }
         case UniformKind::ParamTexelSize: {

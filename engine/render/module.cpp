@@ -11,6 +11,7 @@
 #include "engine/core/setup.h"
 #include "engine/render/effects.h"
 #include "engine/render/environment.h"
+#include "engine/render/field_of_vision.h"
 #include "engine/render/render_fields.h"
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -118,6 +119,7 @@ void RegisterLoaders(Resources& resources) {
 }
 
 void RegisterTypes(TypeRegistry& r) {
+  FieldOfVisionRenderer::Register(r);
   r.Register<Camera>()
       .Field("orthographic", &Camera::orthographic)
       .Field("fieldOfView", &Camera::fieldOfView)

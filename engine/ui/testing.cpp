@@ -66,9 +66,12 @@ bool ClickWidget(Engine& engine, std::string_view path, int id) {
   return true;
 }
 
+void QueuePress(Engine& engine, Vec2 screen, int id) { engine.Get<Input>().Push({PointerPhase::Down, id, screen}); }
+void QueueRelease(Engine& engine, Vec2 screen, int id) { engine.Get<Input>().Push({PointerPhase::Up, id, screen}); }
+
 void QueueTap(Engine& engine, Vec2 screen, int id) {
-  engine.Get<Input>().Push({PointerPhase::Down, id, screen});
-  engine.Get<Input>().Push({PointerPhase::Up, id, screen});
+  QueuePress(engine, screen, id);
+  QueueRelease(engine, screen, id);
 }
 
 bool DragWidget(Engine& engine, std::string_view path, Vec2 to, int frames, int id) {

@@ -25,6 +25,9 @@ void Click(Engine& engine, Vec2 screen, int pointerId = 0);
 // For code running inside a frame (a bot): queues a press and its release for the next frame,
 // without stepping.
 void QueueTap(Engine& engine, Vec2 screen, int pointerId = 0);
+// The same for a held finger: a press, and later its release, each queued for the next frame.
+void QueuePress(Engine& engine, Vec2 screen, int pointerId = 0);
+void QueueRelease(Engine& engine, Vec2 screen, int pointerId = 0);
 // Down at `from`, `frames` moves along the line to `to` (one a frame), then up at `to`.
 void Drag(Engine& engine, Vec2 from, Vec2 to, int frames = 10, int pointerId = 0);
 

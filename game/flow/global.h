@@ -39,9 +39,11 @@ class IManager {
   virtual bool ReloadsOnSecondChance() const { return false; }
 };
 
-// The bus-loading state kept across the re-creation of its level; its fields come with that
-// mini-game.
-struct JiCheData {};
+// The bus-loading state kept across the re-creation of its level for a second chance.
+struct JiCheData {
+  int index = 0;   // the bus to continue with
+  int people = 0;  // prisoners still in the yard
+};
 
 class Global : public GlobalSingleton<Global> {
   LOCKUP_COMPONENT(Global)

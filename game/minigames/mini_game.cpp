@@ -1,6 +1,10 @@
 #include "game/minigames/mini_game.h"
 
 #include "engine/core/log.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/graphic.h"
+#include "game/base/tween_extension.h"
+#include "game/services/audio_manager.h"
 #include "game/flow/mini_game_kind.h"
 #include "game/screens/ui_manager.h"
 #include "game/services/quality.h"
@@ -24,5 +28,44 @@ void ShowScreen(UIBase* screen) {
 }
 
 void SetShadowDistance(float distance) { Quality::SetShadowDistance(distance); }
+
+void PopBanner(engine::SceneObject& o, float fadeDelay, bool celebrate) {
+  const auto graphics = o.GetComponentsInChildren<engine::Graphic>(true);
+  for (engine::Graphic* g : graphics) engine::Tweens::Kill(&g->object());
+  engine::Tweens::Kill(&o.transform());
+  o.SetActive(true);
+  TweenExtension::DOScaleBig(o.transform(), 0.4f);
+  for (engine::Graphic* g : graphics)
+    TweenExtension::DoAlpha(*g, 1, 0, 0.4f).SetDelay(fadeDelay).SetEase(engine::Ease::InQuad);
+  if (!celebrate) return;
+  AudioManager::PlayAudio("complete");
+  if (auto* ps = o.GetComponentInChildren<engine::ParticleSystem>(true)) {
+    ps->object().SetActive(true);
+    ps->Play(true);
+  }
+}
+
+void PulsingHint::Show(engine::SceneObject* hint) {
+  hidden_ = false;
+  if (!hint) return;
+  hint->SetActive(true);
+  pulse_.Kill();
+  pulse_ = TweenExtension::SetYoyo(TweenExtension::DOScaleNew(hint->transform(), 1, 1.1f, 0.8f), -1);
+}
+
+void PulsingHint::Hide(BaseBehaviour& owner, engine::SceneObject* hint) {
+  if (hidden_) return;
+  hidden_ = true;
+  engine::Ref<engine::SceneObject> target(hint);
+  owner.Invoke(
+      [this, target] {
+        pulse_.Kill();
+        if (engine::SceneObject* h = target.get()) {
+          h->transform().SetLocalScale(engine::Vec3(1));
+          h->SetActive(false);
+        }
+      },
+      0.5f);
+}
 
 }  // namespace lockup::minigame

@@ -7,6 +7,7 @@
 //   class DaErGuangManager : public MiniGame<DaErGuangManager> { ... };
 
 #include "engine/core/ref.h"
+#include "engine/tween/tween.h"
 #include "game/base/base_behaviour.h"
 #include "game/flow/global.h"
 #include "game/screens/ui_base.h"
@@ -19,6 +20,25 @@ UIBase* ScreenOf(const engine::Component& manager);
 // Makes the screen the current game page and shows it.
 void ShowScreen(UIBase* screen);
 void SetShadowDistance(float distance);
+
+// A grade banner of a mini-game screen: shown popping in from half size (OutBack, 0.4 s), it and
+// its lettering fade out over 0.4 s after fadeDelay (InQuad); a celebrated one also plays
+// "complete" and its particles. A new showing cuts the last one short.
+void PopBanner(engine::SceneObject& banner, float fadeDelay, bool celebrate);
+
+// The hint a mini-game screen shows until the first touch: pulsing (scale 1 to 1.1 in 0.8 s,
+// InOutQuad, back and forth), hidden half a second after the first Hide of a showing.
+class PulsingHint {
+ public:
+  void Show(engine::SceneObject* hint);
+  // Once per showing; the owner's timer hides it.
+  void Hide(BaseBehaviour& owner, engine::SceneObject* hint);
+  bool hidden() const { return hidden_; }
+
+ private:
+  bool hidden_ = false;
+  engine::Tween pulse_;
+};
 }  // namespace minigame
 
 template <typename T>

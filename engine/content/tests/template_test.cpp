@@ -177,6 +177,26 @@ TEST(Template, ErrorsNameFileObjectComponentAndField) {
   EXPECT_EQ(ce.engine.scene().objectCount(), 0u) << "checking leaves nothing behind";
 }
 
+TEST(Template, InspectSeesTheBuiltTreeWithItsReferencesAndLeavesNothing) {
+  TempDir dir;
+  dir.Write("T.template.json", R"({"name": "Root", "components": [{"type": "Sample", "target": {"ref": "Kid"}}],
+      "children": [{"name": "Kid", "active": false, "components": [{"type": "Sample", "count": 7}]}]})");
+  ContentEngine ce(dir.path());
+  int seen = 0;
+  auto errors = InspectTemplate(ce.engine, *ce.resources().Load<Template>("T"), [&](const SceneObject& root) {
+    ++seen;
+    const Sample* s = root.GetComponent<Sample>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->target);
+    EXPECT_EQ(s->target->name(), "Kid");
+    EXPECT_EQ(s->target->GetComponent<Sample>()->count, 7);
+    EXPECT_FALSE(s->isActiveAndEnabled()) << "never brought alive";
+  });
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(ce.engine.scene().objectCount(), 0u);
+}
+
 TEST(Template, LayersByNumberOrName) {
   TempDir dir;
   dir.Write("L.template.json", R"({"name": "A", "layer": "UI", "children": [

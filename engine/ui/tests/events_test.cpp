@@ -198,6 +198,17 @@ TEST(UiEvents, PressBubblesToTheNearestHandlerAndClicksOnRelease) {
   EXPECT_TRUE(s.otherRec->log.empty());
 }
 
+TEST(UiEvents, AQueuedPressIsHeldUntilItsQueuedRelease) {
+  RoutingScene s;
+  engine::testing::QueuePress(s.ue.engine, s.childAt);
+  EXPECT_TRUE(s.rec->log.empty()) << "queued for the next frame";
+  s.ue.Step(30);
+  EXPECT_EQ(s.rec->Names(), (std::vector<std::string>{"enter", "down"})) << "held over many frames";
+  engine::testing::QueueRelease(s.ue.engine, s.childAt);
+  s.ue.Step();
+  EXPECT_EQ(s.rec->Names(), (std::vector<std::string>{"enter", "down", "up", "click", "exit"}));
+}
+
 TEST(UiEvents, ReleasingElsewhereGivesNoClick) {
   RoutingScene s;
   s.ue.engine.Get<EventSystem>().dragThreshold = 100000;  // no drags in this test

@@ -11,15 +11,6 @@
 
 namespace lockup {
 
-namespace {
-// "Canvas/DaErGuang/Touch": the scene path of an object.
-std::string PathOf(const engine::SceneObject& o) {
-  std::string path = o.name();
-  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
-  return path;
-}
-}  // namespace
-
 void SlapBot::Update(engine::Engine& engine) {
   DaErGuangManager* m = DaErGuangManager::Instance();
   UIDaErGuang* page = m ? m->uiDaErGuang.get() : nullptr;
@@ -27,7 +18,7 @@ void SlapBot::Update(engine::Engine& engine) {
   LeftRightPointer* needle = page->lrp.get();
   if (!needle || !needle->isStart || std::fabs(needle->GetAngle()) > kAim) return;
   DaErGuangCtrl* touch = page->object().GetComponentInChildren<DaErGuangCtrl>();
-  auto at = touch ? engine::testing::TapPointOf(engine, PathOf(touch->object())) : std::nullopt;
+  auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
   if (!at) return;
   // The tap lands at the start of the next frame, before the needle moves again.
   ++grades_[DaErGuangManager::Grade(m->times + 1, needle->GetAngle())];

@@ -7,8 +7,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_fields.h"
 #include "game/base/tween_extension.h"
+#include "game/minigames/mini_game.h"
 #include "game/minigames/slap/left_right_pointer.h"
-#include "game/services/audio_manager.h"
 
 namespace lockup {
 
@@ -55,22 +55,7 @@ void UIDaErGuang::HideHint() {
 void UIDaErGuang::ShowOmg(int atk) {
   engine::Image* banner = atk <= 0 ? unluck.get() : atk == 1 ? good.get() : perfect.get();
   if (!banner) return;
-  engine::SceneObject& o = banner->object();
-  // The banner and its lettering fade together; a showing cuts the last one short.
-  const auto graphics = o.GetComponentsInChildren<engine::Graphic>(true);
-  for (engine::Graphic* g : graphics) engine::Tweens::Kill(&g->object());
-  engine::Tweens::Kill(&o.transform());
-  o.SetActive(true);
-  TweenExtension::DOScaleBig(o.transform(), 0.4f);
-  for (engine::Graphic* g : graphics)
-    TweenExtension::DoAlpha(*g, 1, 0, 0.4f).SetDelay(0.6f).SetEase(engine::Ease::InQuad);
-  if (atk >= 1) {
-    AudioManager::PlayAudio("complete");
-    if (auto* ps = o.GetComponentInChildren<engine::ParticleSystem>(true)) {
-      ps->object().SetActive(true);
-      ps->Play(true);
-    }
-  }
+  minigame::PopBanner(banner->object(), 0.6f, atk >= 1);
 }
 
 void UIDaErGuang::Register(engine::TypeRegistry& registry) {

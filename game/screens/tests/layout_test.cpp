@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/host/testing.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/testing.h"
 #include "engine/ui/text.h"
+#include "game/base/data_tables.h"
 #include "game/dev/review.h"
 #include "game/lockup.h"
 #include "game/screens/coin_anim.h"
@@ -205,6 +208,16 @@ class ScreenTexts : public ::testing::TestWithParam<Param> {};
 
 TEST_P(ScreenTexts, FitTheirBoxesAndNothingCoversThem) { ExpectTextsFit(GetParam().c, GetParam().shape); }
 
+// The level number of the first row of the level table of a kind, or 1.
+int FirstLevelOfType(int type) {
+  std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Data/Level.csv", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  for (const lockup::Level& l : lockup::ParseTable<lockup::Level>(bytes.str()))
+    if (l.type == type) return l.id;
+  return 1;
+}
+
 std::vector<Param> AllScreens() {
   const std::string allSkins = "1,2,3,4,5,6,7,8,9,10,11,12";
   std::vector<Case> cases = {
@@ -214,6 +227,7 @@ std::vector<Param> AllScreens() {
       {"progress_got", "progress", "1", 90, {"Canvas/Progress/Unlock/BtnGetIt"}},
       {"slap_graded", "game", "1", 0, {"Canvas/DaErGuang/Touch"}, 0.3},
       {"game_level3", "game", "1", 0, {}, 5, 3},  // the third level: another kind than the slap
+      {"bus_loading", "game", "1", 0, {}, 5, FirstLevelOfType(5)},
       {"keychest", "keychest"}, {"keychest_coins", "keychest", allSkins},
       {"keychest_opened", "keychest", "1", 0, {"Canvas/BestReward/Grids/Cell4", "Canvas/BestReward/Grids/Cell0"}},
       {"luckychest", "luckychest"}, {"luckychest_opened", "luckychest", "1", 0, {"Canvas/Reward/BtnAdGet"}},

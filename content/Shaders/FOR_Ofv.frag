@@ -1,0 +1,3 @@
+#include "FOR_Ofv.glsl"
+
+void main() { o_color = FanColor(); }

@@ -1,0 +1,216 @@
+#include "game/minigames/dodgeball/dodgeball_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/testing.h"
+#include "game/base/tools.h"
+#include "game/minigames/dodgeball/ai_runner.h"
+#include "game/minigames/dodgeball/runner.h"
+#include "game/minigames/dodgeball/ui_za_lan_qiu.h"
+#include "game/minigames/dodgeball/za_ren_aim_line.h"
+#include "game/minigames/dodgeball/za_ren_ctrl.h"
+#include "game/minigames/dodgeball/za_ren_manager.h"
+#include "game/services/phone.h"
+
+namespace lockup {
+
+namespace {
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kAimAt = 1.0f;           // height the bot aims a ball to arrive at
+constexpr float kAimTolerance = 0.25f;   // degrees
+constexpr float kMaxStep = 40;           // pixels the finger moves in a frame
+constexpr float kBodyLow = 0.3f, kBodyHigh = 1.45f;  // heights a ball can hit the runner at
+constexpr float kWeaveEdge = 3;          // where the runner turns back while weaving
+
+std::string PathOf(const engine::SceneObject& o) {
+  std::string path = o.name();
+  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+  return path;
+}
+}  // namespace
+
+bool AimAt(const engine::Vec3& from, const engine::Vec3& to, float speed, float gravity, float& yaw, float& pitch,
+           float& flightTime) {
+  const engine::Vec3 d = to - from;
+  const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  if (flat < 1e-3f || speed <= 0 || gravity <= 0) return false;
+  const float v2 = speed * speed;
+  const float root = v2 * v2 - gravity * (gravity * flat * flat + 2 * d.y * v2);
+  if (root < 0) return false;
+  const float theta = std::atan((v2 - std::sqrt(root)) / (gravity * flat));
+  yaw = std::atan2(d.x, d.z) * kRadToDeg;
+  pitch = theta * kRadToDeg;
+  flightTime = flat / (speed * std::cos(theta));
+  return true;
+}
+
+void DodgeballBot::Down(engine::Engine& engine, engine::Vec2 at) {
+  engine.Get<engine::Input>().Push({engine::PointerPhase::Down, 0, at});
+  pointer_ = at;
+  held_ = true;
+}
+
+void DodgeballBot::Move(engine::Engine& engine, engine::Vec2 to) {
+  const engine::Screen& screen = engine.Get<engine::Screen>();
+  to.x = std::clamp(to.x, 1.0f, float(screen.width - 1));
+  to.y = std::clamp(to.y, 1.0f, float(screen.height - 1));
+  if (to == pointer_) return;
+  engine.Get<engine::Input>().Push({engine::PointerPhase::Move, 0, to});
+  pointer_ = to;
+}
+
+void DodgeballBot::Up(engine::Engine& engine) {
+  engine.Get<engine::Input>().Push({engine::PointerPhase::Up, 0, pointer_});
+  held_ = false;
+}
+
+void DodgeballBot::Update(engine::Engine& engine) {
+  ZaRenManager* m = ZaRenManager::Instance();
+  UIZaLanQiu* page = m ? m->uiZaLanQiu.get() : nullptr;
+  if (!page || !page->isOpen() || !m->runner) {
+    if (held_) Up(engine);
+    return;
+  }
+  ZaRenCtrl* touch = page->object().GetComponentInChildren<ZaRenCtrl>();
+  auto at = touch ? engine::testing::TapPointOf(engine, PathOf(touch->object())) : std::nullopt;
+  if (!at) return;
+  if (!m->IsStart()) {
+    if (held_) Up(engine);
+    return;
+  }
+  if (m->isShooting)
+    Throw(engine, *m, *at);
+  else
+    Steer(engine, *m, *at);
+}
+
+void DodgeballBot::Throw(engine::Engine& engine, ZaRenManager& m, engine::Vec2 touch) {
+  Runner& me = *m.runner;
+  if (!held_) {
+    if (waitFrames_ > 0) {
+      --waitFrames_;
+      return;
+    }
+    if (!m.canShoot || !me.lanQiu || !me.lanQiu->activeInHierarchy()) return;
+    Down(engine, touch);
+    return;
+  }
+  // The runner nearest the far line, led by where it will be when the ball gets there.
+  Runner* target = nullptr;
+  for (auto& r : m.aiRunners)
+    if (r && r->isMoving && !r->IsDead && (!target || r->CurProgress() > target->CurProgress())) target = r.get();
+  if (!target) return;
+  const engine::Vec3 from = me.lanQiu->transform().position();
+  const float g = -engine.Get<engine::PhysicsWorld>().gravity().y;
+  float yaw = 0, pitch = 0, t = 0;
+  for (int i = 0; i < 3; ++i) {
+    engine::Vec3 led = target->transform().position() + target->dir * (ZaRenManager::kThrowDelay + t);
+    led.y = kAimAt;
+    if (!AimAt(from, led, m.speed, g, yaw, pitch, t)) return;
+  }
+  const float dx = std::clamp(yaw, m.originX - ZaRenManager::kYawRange, m.originX + ZaRenManager::kYawRange) - m.x;
+  const float dy = std::clamp(pitch, ZaRenManager::kMinPitch, ZaRenManager::kMaxPitch) - m.y;
+  if (std::fabs(dx) < kAimTolerance && std::fabs(dy) < kAimTolerance && m.AimLineShown()) {
+    Up(engine);
+    ++throws_;
+    waitFrames_ = 2;
+    return;
+  }
+  engine::Vec2 step{dx / (m.sx * Phone::XScale), dy / (m.sy * Phone::YScale)};
+  // The first move must carry the finger past the drag threshold before aiming counts.
+  if (!m.AimLineShown() && glm::length(step) < kMaxStep) step = {kMaxStep, 0};
+  const float len = glm::length(step);
+  if (len > kMaxStep) step *= kMaxStep / len;
+  Move(engine, pointer_ + step);
+}
+
+void DodgeballBot::Steer(engine::Engine& engine, ZaRenManager& m, engine::Vec2 touch) {
+  Runner& me = *m.runner;
+  if (!me.isMoving || !me.Base) {
+    if (held_) Up(engine);
+    return;
+  }
+  const engine::Transform& base = me.Base->transform();
+  const engine::Vec3 p = me.BasePos();
+  const float g = -engine.Get<engine::PhysicsWorld>().gravity().y;
+  // The nearest ball that will pass the runner's row at body height, and where across it will be.
+  float threatX = 0, soonest = 1e9f;
+  for (engine::Transform* child : m.transform().children()) {
+    engine::SceneObject& o = child->object();
+    if (!o.CompareTag("LanQiu") || !o.activeInHierarchy()) continue;
+    auto* body = o.GetComponent<engine::Rigidbody>();
+    if (!body || body->isKinematic) continue;
+    const engine::Vec3 bp = base.InverseTransformPoint(body->position());
+    const engine::Vec3 bv = base.InverseTransformDirection(body->velocity());
+    if (bp.z > p.z && std::find(passed_.begin(), passed_.end(), &o) == passed_.end()) {
+      passed_.emplace_back(&o);
+      ++dodged_;
+    }
+    const float closing = bv.z - me.fSpeed;
+    if (closing <= 0.1f) continue;
+    const float t = (p.z - bp.z) / closing;
+    if (t < 0 || t > 2.5f) continue;
+    const float height = body->position().y + body->velocity().y * t - 0.5f * g * t * t;
+    if (height < kBodyLow || height > kBodyHigh) continue;
+    if (t < soonest) {
+      soonest = t;
+      threatX = bp.x + bv.x * t;
+    }
+  }
+  // No ball in the air yet: the ground marker shows the line of the coming throw.
+  if (soonest > 1e8f && m.AimLineShown() && m.aimLine && m.aimLine->poses.size() >= 2) {
+    const engine::Vec3 a = base.InverseTransformPoint(m.aimLine->poses[0]);
+    const engine::Vec3 b = base.InverseTransformPoint(m.aimLine->poses[1]);
+    if (std::fabs(b.z - a.z) > 1e-3f && p.z > a.z) {
+      threatX = a.x + (b.x - a.x) * (p.z - a.z) / (b.z - a.z);
+      soonest = 0.5f + (p.z - a.z) / std::max(m.speed, 1.0f);
+    }
+  }
+  float want = float(side_);
+  if (soonest < 1e8f) {
+    // Of going left, right or straight on, the way that leaves the runner furthest from the ball's
+    // line when it arrives; the current way wins a tie.
+    const float reach = m.leftRightSpeed * soonest;
+    float best = -1;
+    for (int s : {side_, -side_, 0}) {
+      const float fx = std::clamp(p.x + float(s) * reach, -Runner::kSideLimit, Runner::kSideLimit);
+      const float clear = std::fabs(fx - threatX);
+      if (clear > best + 0.05f) {
+        best = clear;
+        want = float(s);
+      }
+    }
+    if (want != 0) side_ = want > 0 ? 1 : -1;
+  } else if (std::fabs(p.x) > kWeaveEdge) {
+    side_ = p.x > 0 ? -1 : 1;
+    want = float(side_);
+  }
+  const engine::Screen& screen = engine.Get<engine::Screen>();
+  const float w = float(screen.width);
+  const engine::Vec2 target{float(screen.width / 2) + want * w / 3.0f, touch.y};
+  if (!held_) {
+    Down(engine, {float(screen.width / 2), touch.y});
+    return;
+  }
+  // Steering reads the finger only while it moves: nudge it when it is already in place.
+  if (target == pointer_) {
+    Move(engine, target + engine::Vec2(0, (pointer_.y > touch.y) ? -1.0f : 1.0f));
+    return;
+  }
+  engine::Vec2 step = target - pointer_;
+  const float len = glm::length(step);
+  if (len > 4 * kMaxStep) step *= 4 * kMaxStep / len;
+  Move(engine, pointer_ + step);
+}
+
+std::string DodgeballBot::Summary() const {
+  if (throws_ > 0) return Tools::Join(throws_, " throws");
+  return dodged_ > 0 ? Tools::Join(dodged_, " balls dodged") : std::string();
+}
+
+}  // namespace lockup

@@ -1,0 +1,40 @@
+#include "engine/content/registry.h"
+#include "engine/core/engine.h"
+#include "game/flow/mini_game_kind.h"
+#include "game/minigames/money/fov_adjuster.h"
+#include "game/minigames/money/jing_cha_controller.h"
+#include "game/minigames/money/look_at_player.h"
+#include "game/minigames/money/money_bot.h"
+#include "game/minigames/money/money_rules.h"
+#include "game/minigames/money/my_fovr.h"
+#include "game/minigames/money/player_ctrl.h"
+#include "game/minigames/money/ui_zhao_yu_you.h"
+#include "game/minigames/money/yu_you_ctrl.h"
+#include "game/minigames/money/zhao_yu_you_ctrl.h"
+#include "game/minigames/money/zhao_yu_you_manager.h"
+
+LOCKUP_MINIGAME_KIND(money) {
+  using namespace lockup;
+  MiniGameKind kind;
+  kind.type = 12;
+  kind.name = "money";
+  kind.prefix = "ZhaoYuYou";
+  kind.manager = std::string(ZhaoYuYouManager::kTypeName);
+  kind.hint = "Throw money to other prisoners.";
+  kind.screen = "MiniGames/Money/UIZhaoYuYou";
+  kind.install = [](engine::Engine& engine) {
+    auto& registry = engine.Get<engine::TypeRegistry>();
+    MyFOVR::Register(registry);
+    FOVAdjuster::Register(registry);
+    LookAtPlayer::Register(registry);
+    PlayerCtrl::Register(registry);
+    YuYouCtrl::Register(registry);
+    JingChaController::Register(registry);
+    UIZhaoYuYou::Register(registry);
+    ZhaoYuYouManager::Register(registry);
+    registry.Register<ZhaoYuYouCtrl>().Inherits<UIListener>(registry);
+    AddMoneyRules(engine);
+  };
+  kind.bot = [] { return std::make_unique<MoneyBot>(); };
+  return kind;
+}
