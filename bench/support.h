@@ -12,7 +12,12 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <memory>
+
 #include "engine/app/app.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "game/lockup.h"
 #include "engine/app/window.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"

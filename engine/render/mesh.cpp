@@ -295,6 +295,30 @@ Mesh Mesh::Cone(float radius, float height, int segments) {
   return m;
 }
 
+Mesh Mesh::Fan(float radius, float angle, int segments) {
+  Mesh m;
+  segments = std::max(segments, 1);
+  angle = std::clamp(angle, 0.0f, 360.0f);
+  m.positions.push_back({0, 0, 0});
+  m.normals.push_back(math::kUp);
+  m.uvs.push_back({0.5f, 0});
+  for (int i = 0; i <= segments; ++i) {
+    const float a = glm::radians(-angle * 0.5f + angle * float(i) / float(segments));
+    const Vec3 p{std::sin(a) * radius, 0, std::cos(a) * radius};
+    m.positions.push_back(p);
+    m.normals.push_back(math::kUp);
+    m.uvs.push_back({float(i) / float(segments), 1});
+  }
+  // Wound so that the face looks up (clockwise seen from above in a left-handed world).
+  for (int i = 0; i < segments; ++i) {
+    m.indices.push_back(0);
+    m.indices.push_back(uint32_t(i + 1));
+    m.indices.push_back(uint32_t(i + 2));
+  }
+  m.MarkChanged();
+  return m;
+}
+
 Mesh Mesh::Quad(const Vec2& size) {
   Mesh m;
   Builder b{m};

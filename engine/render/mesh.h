@@ -78,6 +78,9 @@ class Mesh {
   static Mesh Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12, int capRings = 3);
   // A cone along y, base at -height/2, tip at +height/2.
   static Mesh Cone(float radius = 0.5f, float height = 1.0f, int segments = 12);
+  // A flat fan in the xz plane facing +y: its tip at the origin, opening along +z by angle
+  // degrees in all, out to radius, in segments slices.
+  static Mesh Fan(float radius = 1.0f, float angle = 60.0f, int segments = 12);
   // A quad in the xy plane facing -z (towards a default camera), uvs 0..1.
   static Mesh Quad(const Vec2& size = {1, 1});
   // The primitive at our unit proportions, centred on the origin: box 1, sphere d=1,

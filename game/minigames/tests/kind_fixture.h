@@ -42,8 +42,10 @@ inline int LevelOf(const std::string& asset, const char* table = "Level") {
 
 struct KindFixture {
   // The store is seeded before the harness opens it: the stored level, then whatever `seed` adds.
-  explicit KindFixture(int level, const std::function<void(engine::Prefs&)>& seed = {}, uint64_t randomSeed = 1)
-      : h(Definition(), Options(Seed(dir, level, seed), randomSeed)) {
+  // `content`: content roots searched before the game's own (empty: the game's content alone).
+  explicit KindFixture(int level, const std::function<void(engine::Prefs&)>& seed = {}, uint64_t randomSeed = 1,
+                       std::vector<std::filesystem::path> content = {})
+      : h(Definition(), Options(Seed(dir, level, seed), randomSeed, std::move(content))) {
     h.Step(2);
     host().ClearCalls();
   }
@@ -54,10 +56,12 @@ struct KindFixture {
     if (seed) seed(*prefs);
     return d.path();
   }
-  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, uint64_t randomSeed) {
+  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, uint64_t randomSeed,
+                                                 std::vector<std::filesystem::path> content) {
     engine::testing::HarnessOptions o;
     o.dataDir = std::move(dataDir);
     o.seed = randomSeed;
+    o.contentRoots = std::move(content);
     return o;
   }
 
