@@ -26,8 +26,9 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 720, kHeight = 1280;
 
 // The game from start-up to its main screen.
-std::unique_ptr<Engine> MainScreen(bool headless, int width, int height, const fs::path& data) {
+std::unique_ptr<Engine> MainScreen(bool headless, int width, int height, const fs::path& data, bool draw = true) {
   EngineSetup setup;
+  setup.drawHeadless = draw;
   setup.contentRoots = DefaultContentRoots();
   setup.dataDir = data;
   setup.headless = headless;
@@ -53,6 +54,20 @@ void BM_Screens_MainScreenHeadlessFrame(benchmark::State& state) {
   engine->Shutdown();
 }
 BENCHMARK(BM_Screens_MainScreenHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame as a --headless run has it: nothing drawn (1/60 s of game per frame, so 33 µs
+// is 500 times real time).
+void BM_Screens_MainScreenSimulatedFrame(benchmark::State& state) {
+  log::SetStderrEnabled(false);
+  bench::ScratchData data("lockup-screens-bench");
+  auto engine = MainScreen(true, kWidth, kHeight, data.dir, false);
+  log::SetStderrEnabled(true);
+  if (!engine) return state.SkipWithError("the main screen did not open");
+  for (auto _ : state) engine->Frame(kSimulatedFrame);
+  state.counters["realtime"] = benchmark::Counter(double(state.iterations()) * kSimulatedFrame, benchmark::Counter::kIsRate);
+  engine->Shutdown();
+}
+BENCHMARK(BM_Screens_MainScreenSimulatedFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_Screens_MainScreenWindowFrame(benchmark::State& state) {
   log::SetStderrEnabled(false);
