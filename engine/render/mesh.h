@@ -45,6 +45,8 @@ class Mesh {
   std::vector<Vec3> normals;    // empty, or one per position
   std::vector<Color> colors;    // empty (white), or one per position
   std::vector<Vec2> uvs;        // empty, or one per position
+  // Empty, or one per position: which of a skinned draw's bone matrices moves the vertex.
+  std::vector<float> boneIndices;
   std::vector<uint32_t> indices;
   MeshTopology topology = MeshTopology::Triangles;
   // Streamed each change (UI, lines, particles) rather than kept as a static buffer.
