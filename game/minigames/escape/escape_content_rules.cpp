@@ -164,7 +164,16 @@ std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::str
   for (const Found& g : guards) {
     check.Template(g, "modelTemplate");
     check.Controller(g, "rac", {"Walk", "Stop", "Idle", "TurnBack", "ChuiShao", "ChuiShao_Zheng", "CanTurnBack"}, {});
-    check.Ref(g, "viewArea");
+    if (check.Ref(g, "viewArea")) {
+      // His cone is the engine's vision fan, stopped by the obstacle layers it films.
+      const std::string ref = RefOf((*g.component)["viewArea"]);
+      std::vector<Found> fans;
+      FindComponents(*ObjectAt(root, ref, nullptr), "FieldOfVisionRenderer", ref, fans);
+      if (fans.empty() || fans[0].object != ObjectAt(root, ref, nullptr))
+        errors.push_back(check.Where(g, "viewArea") + ": \"" + ref + "\" holds no FieldOfVisionRenderer");
+      else if (check.Number(fans[0], "cullingMask", 0) == 0)
+        errors.push_back(check.Where(fans[0], "cullingMask") + " is 0, so no obstacle stops the guard's cone");
+    }
     check.Ref(g, "hint");
     const float speed = check.Number(g, "Speed", 2);
     if (speed <= 0) errors.push_back(check.Where(g, "Speed") + " must be above 0");

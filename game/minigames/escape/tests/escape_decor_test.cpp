@@ -1,8 +1,10 @@
 // The escape's decorations: the lamps' sway and flicker on their 10 s beat, and the guard's view
-// cone on the floor.
+// cone on the floor, stopped by the covers and walls.
 #include "escape_fixture.h"
 
+#include "engine/render/field_of_vision.h"
 #include "engine/render/material.h"
+#include "engine/render/shader.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -12,6 +14,9 @@
 
 using namespace lockup;
 using namespace lockup::testing;
+
+// The layer of what stops the guard's view.
+constexpr int kObstacles = 12;
 
 TEST(EscapeDecor, LampsSwayAndFlickerEveryTenSecondsFromFiveOn) {
   Escape e(EscapeLevel(1));
@@ -44,9 +49,15 @@ TEST(EscapeDecor, TheViewConeIsAFanOnTheFloorAheadOfTheGuard) {
   engine::SceneObject& view = *e.guard().viewArea;
   YueYuViewCone* cone = view.GetComponent<YueYuViewCone>();
   ASSERT_TRUE(cone);
-  const engine::Mesh* fan = view.GetComponent<engine::MeshFilter>()->ProvidedMesh();
+  engine::FieldOfVisionRenderer* fov = cone->fan();
+  ASSERT_TRUE(fov);
+  EXPECT_FLOAT_EQ(fov->angle(), 56);
+  EXPECT_FLOAT_EQ(fov->radius(), 7);
+  EXPECT_EQ(fov->cullingMask(), 1 << kObstacles);
+  ASSERT_TRUE(fov->initialized());
+  const engine::Mesh* fan = fov->mesh();
   ASSERT_TRUE(fan);
-  EXPECT_EQ(fan->triangleCount(), size_t(cone->segments));
+  EXPECT_EQ(fan->triangleCount(), size_t(engine::FanMesh::CellCount(fov->angle())));
   float reach = 0, widest = 0;
   for (const engine::Vec3& p : fan->positions) {
     const engine::Vec3 world = view.transform().TransformPoint(p);
@@ -54,9 +65,35 @@ TEST(EscapeDecor, TheViewConeIsAFanOnTheFloorAheadOfTheGuard) {
     reach = std::max(reach, glm::dot(world - view.transform().position(), e.guard().transform().forward()));
     widest = std::max(widest, std::abs(glm::dot(world - view.transform().position(), e.guard().transform().right())));
   }
-  EXPECT_NEAR(reach, cone->radius * e.guard().transform().lossyScale().z, 0.01f) << "ahead of him, as far as he sees";
-  EXPECT_NEAR(widest, cone->radius * std::sin(glm::radians(cone->angle / 2)) * e.guard().transform().lossyScale().x, 0.01f);
+  EXPECT_NEAR(reach, fov->radius() * e.guard().transform().lossyScale().z, 0.01f) << "ahead of him, as far as he sees";
+  EXPECT_NEAR(widest, fov->radius() * std::sin(glm::radians(fov->angle() / 2)) * e.guard().transform().lossyScale().x, 0.01f);
   EXPECT_LT(view.transform().position().y, 0.1f);
+}
+
+TEST(EscapeDecor, CoversAndWallsStopTheConeAndTheFloorAndPeopleDoNot) {
+  for (int variant : {1, 2}) {
+    SCOPED_TRACE(variant);
+    Escape e(EscapeLevel(variant));
+    const int mask = e.guard().viewArea->GetComponent<engine::FieldOfVisionRenderer>()->cullingMask();
+    auto inMask = [&](const engine::SceneObject& o) { return (mask >> o.layer() & 1) != 0; };
+    std::vector<engine::SceneObject*> blockers;
+    for (engine::Transform* cover : e.h.scene().Find("Covers")->transform().children()) blockers.push_back(&cover->object());
+    ASSERT_GE(blockers.size(), 2u);
+    engine::SceneObject* stage = e.h.scene().Find("Stage");
+    ASSERT_TRUE(stage);
+    for (const char* wall : {"Walls", "EndWall", "Gate"}) blockers.push_back(stage->FindChild(wall));
+    for (engine::SceneObject* o : blockers) {
+      ASSERT_TRUE(o);
+      SCOPED_TRACE(o->name());
+      EXPECT_TRUE(inMask(*o));
+      auto* renderer = o->GetComponent<engine::MeshRenderer>();
+      ASSERT_TRUE(renderer);
+      EXPECT_EQ(renderer->material().shader()->Tag("RenderType"), "Opaque") << "only opaque materials block the view";
+    }
+    EXPECT_FALSE(inMask(*stage->FindChild("Floor"))) << "the floor would hide the whole cone";
+    EXPECT_FALSE(inMask(e.prisoner().object()));
+    EXPECT_FALSE(inMask(e.guard().object()));
+  }
 }
 
 TEST(EscapeDecor, TheViewConeTurnsToItsAlertColourWhileHeLooksBack) {
@@ -64,7 +101,12 @@ TEST(EscapeDecor, TheViewConeTurnsToItsAlertColourWhileHeLooksBack) {
   e.StartPlaying();
   engine::SceneObject& view = *e.guard().viewArea;
   YueYuViewCone& cone = *view.GetComponent<YueYuViewCone>();
-  auto colour = [&] { return view.GetComponent<engine::MeshRenderer>()->material().GetColor("_Color"); };
+  engine::FieldOfVisionRenderer& fov = *cone.fan();
+  ASSERT_TRUE(fov.material());
+  auto colour = [&] {
+    EXPECT_EQ(fov.material()->GetColor("_Color"), fov.tint()) << "the tint reaches the fan's material";
+    return fov.tint();
+  };
   EXPECT_EQ(colour(), cone.color);
   ASSERT_TRUE(e.h.RunUntil([&] { return e.guard().IsTurnBack; }, 20));
   e.h.Advance(cone.fade + 0.05);

@@ -54,6 +54,10 @@ TEST(EscapeRules, TheShippedLevelsPassAndEachMissingPartIsNamed) {
       {"a one-point path", [](Json& r) { (*Component(r, "YuJing"))["movePoints"] = Json::array({{{"ref", "Path/P0"}}}); },
        "\"Guard\"", "YuJing.movePoints has 1 entries"},
       {"no view cone", [](Json& r) { Component(r, "YuJing")->erase("viewArea"); }, "\"Guard\"", "YuJing.viewArea is not set"},
+      {"a view area without its fan", [](Json& r) { *Component(r, "FieldOfVisionRenderer") = {{"type", "MeshRenderer"}}; },
+       "\"Guard\"", "YuJing.viewArea: \"Guard/View\" holds no FieldOfVisionRenderer"},
+      {"a fan that no obstacle stops", [](Json& r) { Component(r, "FieldOfVisionRenderer")->erase("cullingMask"); },
+       "\"Guard/View\"", "FieldOfVisionRenderer.cullingMask is 0"},
       {"look-backs past the path's end without an exit",
        [](Json& r) {
          Json& g = *Component(r, "YuJing");
