@@ -36,13 +36,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 int LevelOf(const std::string& asset) {
-  std::stringstream bytes;
-  for (const fs::path& root : DefaultContentRoots())
-    if (std::ifstream in(root / "Data/Level.csv", std::ios::binary); in) {
-      bytes << in.rdbuf();
-      break;
-    }
-  for (const lockup::Level& l : lockup::ParseTable<lockup::Level>(bytes.str()))
+  for (const lockup::Level& l : bench::LevelRows())
     if ("Level_" + std::to_string(l.type) + "_" + std::to_string(l.typeid_) == asset) return l.id;
   return 0;
 }

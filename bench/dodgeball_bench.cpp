@@ -28,15 +28,8 @@ namespace fs = std::filesystem;
 
 // The main scene with the first throwing variant launched, run until the thrower is ready.
 std::unique_ptr<Engine> MatchEngine(const fs::path& data, bool headless = true, int width = 720, int height = 1280) {
-  EngineSetup setup;
-  setup.contentRoots = DefaultContentRoots();
-  setup.dataDir = data;
-  setup.host = "none";
-  setup.headless = headless;
-  setup.screenWidth = width;
-  setup.screenHeight = height;
   log::SetStderrEnabled(false);
-  auto engine = CreateEngine(setup, lockup::Definition());
+  auto engine = bench::GameEngine(data, headless, width, height);
   std::string error;
   bool ok = engine->Get<SceneManager>().LoadSceneNow("Main") && lockup::LevelLaunch::Start(*engine, "11_1", error);
   for (int i = 0; ok && i < 60 * 20; ++i) {

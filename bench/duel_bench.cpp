@@ -27,23 +27,12 @@ namespace fs = std::filesystem;
 
 // The duel with two attackers a wave, a third copied in beside them, play pressed.
 std::unique_ptr<Engine> DuelEngine(const fs::path& data, bool headless = true, int width = 720, int height = 1280) {
-  EngineSetup setup;
-  setup.contentRoots = DefaultContentRoots();
-  setup.dataDir = data;
-  setup.host = "none";
-  setup.headless = headless;
-  setup.screenWidth = width;
-  setup.screenHeight = height;
-  log::SetStderrEnabled(false);
-  auto engine = CreateEngine(setup, lockup::Definition());
-  lockup::Global::levelAsset = std::pair{3, 3};
-  bool ok = engine->Get<SceneManager>().LoadSceneNow("Main");
-  for (int i = 0; ok && i < 240; ++i) engine->Frame(kSimulatedFrame);
-  log::SetStderrEnabled(true);
+  auto engine =
+      bench::MainScene(data, headless, width, height, [] { lockup::Global::levelAsset = std::pair{3, 3}; });
   lockup::Global::levelAsset.reset();
   auto* global = lockup::Global::Instance();
   auto* m = lockup::DuoZiDanManager::Instance();
-  if (!ok || !global || !m || m->attackers.size() < 2) return nullptr;
+  if (!engine || !global || !m || m->attackers.size() < 2) return nullptr;
   SceneObject& first = m->attackers[0]->object();
   SceneObject* third = Instantiate(engine->scene(), first, first.transform().parent());
   if (!third) return nullptr;

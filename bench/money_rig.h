@@ -3,13 +3,9 @@
 // at the first level of the table of that kind (or its n-th), past the loading screen, with play
 // pressed, and a bot that plays it through the pointer.
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
-#include "engine/app/app.h"
-#include "engine/content/scene_manager.h"
-#include "engine/core/log.h"
+#include "bench/main_scene.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/testing.h"
 #include "game/base/data_tables.h"
@@ -23,10 +19,7 @@ namespace bench {
 
 // The level number of the n-th money throw (0-based) of the level table; 0 when there is none.
 inline int MoneyLevel(int n) {
-  std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Data/Level.csv", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  for (const lockup::Level& l : lockup::ParseTable<lockup::Level>(bytes.str()))
+  for (const lockup::Level& l : LevelRows())
     if (l.type == 12 && n-- == 0) return l.id;
   return 0;
 }
@@ -35,20 +28,8 @@ inline std::unique_ptr<engine::Engine> MoneyEngine(const std::filesystem::path& 
                                                    int width = 720, int height = 1280) {
   if (level <= 0) return nullptr;
   engine::Prefs::Open(data / "prefs.db")->SetInt("CurLevel", level);
-  engine::EngineSetup setup;
-  setup.contentRoots = engine::DefaultContentRoots();
-  setup.dataDir = data;
-  setup.host = "none";
-  setup.headless = headless;
-  setup.screenWidth = width;
-  setup.screenHeight = height;
-  engine::log::SetStderrEnabled(false);
-  auto e = engine::CreateEngine(setup, lockup::Definition());
-  bool ok = e->Get<engine::SceneManager>().LoadSceneNow("Main");
-  for (int i = 0; ok && i < 240; ++i) e->Frame(engine::kSimulatedFrame);
-  engine::log::SetStderrEnabled(true);
-  auto* global = lockup::Global::Instance();
-  if (!ok || !global || !lockup::ZhaoYuYouManager::Instance()) return nullptr;
+  auto e = MainScene(data, headless, width, height);
+  if (!e || !lockup::Global::Instance() || !lockup::ZhaoYuYouManager::Instance()) return nullptr;
   // The play button, pressed as a player does once its pop-in is over.
   for (int i = 0; i < 120; ++i) e->Frame(engine::kSimulatedFrame);
   if (!engine::testing::ClickWidget(*e, "Canvas/Main/BtnPlay")) return nullptr;

@@ -1,6 +1,8 @@
 // A whole frame of the game with the main screen shown over the first level, headless (the null
 // devices: scene, interface layout and batching, the renderer's own work) and in a window (run
-// under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24" ./build/bench/lockup_bench --benchmark_filter=Screens).
+// under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24" ./build/bench/lockup_bench --benchmark_filter=Screens);
+// the store in a window; and start-up from nothing to the first frame of the game on screen.
+// bench/table prints these beside the floor (bench/floor: a bare window that clears and swaps).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -24,8 +26,9 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 720, kHeight = 1280;
 
 // The game from start-up to its main screen.
-std::unique_ptr<Engine> MainScreen(bool headless, int width, int height, const fs::path& data) {
+std::unique_ptr<Engine> MainScreen(bool headless, int width, int height, const fs::path& data, bool draw = true) {
   EngineSetup setup;
+  setup.drawHeadless = draw;
   setup.contentRoots = DefaultContentRoots();
   setup.dataDir = data;
   setup.headless = headless;
@@ -52,6 +55,20 @@ void BM_Screens_MainScreenHeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Screens_MainScreenHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame as a --headless run has it: nothing drawn (1/60 s of game per frame, so 33 µs
+// is 500 times real time).
+void BM_Screens_MainScreenSimulatedFrame(benchmark::State& state) {
+  log::SetStderrEnabled(false);
+  bench::ScratchData data("lockup-screens-bench");
+  auto engine = MainScreen(true, kWidth, kHeight, data.dir, false);
+  log::SetStderrEnabled(true);
+  if (!engine) return state.SkipWithError("the main screen did not open");
+  for (auto _ : state) engine->Frame(kSimulatedFrame);
+  state.counters["realtime"] = benchmark::Counter(double(state.iterations()) * kSimulatedFrame, benchmark::Counter::kIsRate);
+  engine->Shutdown();
+}
+BENCHMARK(BM_Screens_MainScreenSimulatedFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_Screens_MainScreenWindowFrame(benchmark::State& state) {
   log::SetStderrEnabled(false);
   auto window = Window::Open("screens bench", kWidth, kHeight);
@@ -64,5 +81,53 @@ void BM_Screens_MainScreenWindowFrame(benchmark::State& state) {
   engine->Shutdown();
 }
 BENCHMARK(BM_Screens_MainScreenWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The store over the main screen: the skin grid and the character preview's render texture.
+void BM_Screens_StoreWindowFrame(benchmark::State& state) {
+  log::SetStderrEnabled(false);
+  auto window = Window::Open("screens bench", kWidth, kHeight);
+  bench::ScratchData data("lockup-screens-bench");
+  auto engine = window ? MainScreen(false, window->pixelWidth(), window->pixelHeight(), data.dir) : nullptr;
+  log::SetStderrEnabled(true);
+  if (!window) return state.SkipWithError("no display (run under xvfb-run)");
+  if (!engine) return state.SkipWithError("the main screen did not open");
+  auto* ui = lockup::UIManager::Instance();
+  if (!ui->uiStore) return state.SkipWithError("no store screen");
+  ui->uiStore->Show();
+  for (int i = 0; i < 60; ++i) engine->Frame(kSimulatedFrame);  // the opening tween ends
+  if (!ui->uiStore->isOpen()) return state.SkipWithError("the store did not open");
+  bench::TimeWindowFrames(state, *window, *engine);
+  engine->Shutdown();
+}
+BENCHMARK(BM_Screens_StoreWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// From nothing to the game's first frame on screen: window, engine, content, the main scene.
+void BM_Screens_GameStartup(benchmark::State& state) {
+  for (auto _ : state) {
+    log::SetStderrEnabled(false);
+    auto window = Window::Open("screens bench", kWidth, kHeight);
+    if (!window) return state.SkipWithError("no display (run under xvfb-run)");
+    bench::ScratchData data("lockup-screens-bench");
+    EngineSetup setup;
+    setup.contentRoots = DefaultContentRoots();
+    setup.dataDir = data.dir;
+    setup.headless = false;
+    setup.screenWidth = window->pixelWidth();
+    setup.screenHeight = window->pixelHeight();
+    setup.host = "none";
+    auto engine = CreateEngine(setup, lockup::Definition());
+    if (!engine->Get<SceneManager>().LoadSceneNow("Main")) return state.SkipWithError("the main scene did not load");
+    engine->Frame(kSimulatedFrame);
+    window->Swap();
+    glFinish();
+    log::SetStderrEnabled(true);
+    state.PauseTiming();
+    engine->Shutdown();
+    engine.reset();
+    window.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Screens_GameStartup)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -90,7 +90,7 @@ engine::GameDefinition Definition() {
   game.mainScene = "Main";
   game.install = Install;
   game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"},
-                  {"--show", "SCREEN", "open one screen for a look (main, game, win, loss, second, settings, rate, quit, "
+                  {"--show", "SCREEN", "open one screen for a look (main, game, play, win, loss, second, settings, rate, quit, "
                                        "progress, keychest, luckychest, store)", false, ""},
                   {"--level", "TYPE_TYPEID", "play the level asset Levels/Level_TYPE_TYPEID at once", false, ""}};
   game.afterStart = [](engine::Engine& engine, const engine::AppOptions& options) {

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/render_system.h"
 #include "engine/testing/harness.h"
+#include "game/flow/global.h"
 #include "game/lockup.h"
 
 using namespace engine;
@@ -39,6 +47,41 @@ TEST(Boot, SameSeedSameRun) {
   };
   EXPECT_EQ(draws(5), draws(5));
   EXPECT_NE(draws(5), draws(6));
+}
+
+// Where every active object stands, with the next random numbers: what the game did.
+std::string Fingerprint(Harness& h) {
+  std::string out;
+  std::function<void(Transform&)> walk = [&](Transform& t) {
+    if (!t.object().activeSelf()) return;
+    Vec3 p = t.position();
+    out += t.object().name() + "@" + std::to_string(std::lround(p.x * 100)) + "," + std::to_string(std::lround(p.y * 100)) +
+           "," + std::to_string(std::lround(p.z * 100)) + ";";
+    for (Transform* c : t.children()) walk(*c);
+  };
+  for (SceneObject* root : h.engine().scene().roots()) walk(root->transform());
+  for (int i = 0; i < 4; ++i) out += std::to_string(h.engine().random().Range(0, 1000)) + " ";
+  return out;
+}
+
+// A run that draws nothing (as --headless and --autoplay runs do) plays exactly like one that draws.
+TEST(Boot, DrawingOrNotTheGamePlaysTheSame) {
+  auto run = [](bool draw) {
+    engine::testing::HarnessOptions o;
+    o.seed = 9;
+    o.draw = draw;
+    Harness h(lockup::Definition(), o);
+    EXPECT_EQ(h.engine().Get<RenderSystem>().drawing(), draw);
+    h.Advance(4.0);  // loading, then the main screen
+    std::string shown = Fingerprint(h);
+    if (auto* global = lockup::Global::Instance()) global->PlayGame();
+    h.Advance(3.0);
+    return std::make_pair(shown, Fingerprint(h));
+  };
+  auto drawn = run(true), blind = run(false);
+  EXPECT_EQ(drawn.first, blind.first);
+  EXPECT_EQ(drawn.second, blind.second);
+  EXPECT_NE(drawn.first, drawn.second) << "the level started and moved things";
 }
 
 TEST(Boot, HarnessCapturesTheLog) {

@@ -125,7 +125,12 @@ int RunHeadless(const GameDefinition& game, const EngineSetup& setup, const AppO
   if (!Boot(*engine, game, o)) return 1;
   AppOptions bounded = o;
   if (!o.frames && !o.seconds && !game.afterStart) bounded.frames = 600;  // never spin forever by accident
+  const auto started = std::chrono::steady_clock::now();
   while (!Done(bounded, *engine)) engine->Frame(kSimulatedFrame);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double simulated = engine->clock().realTime();
+  log::Info("Headless run: ", engine->clock().frameCount(), " frames, ", simulated, " s simulated in ", wall,
+            " s (", wall > 0 ? simulated / wall : 0.0, " times real time)");
   const int code = engine->exitCode();
   engine->Shutdown();
   return code;
@@ -212,7 +217,10 @@ int RunApp(const GameDefinition& game, int argc, char** argv) {
   setup.screenHeight = o.height;
   setup.host = !host.empty() ? host : setup.headless ? "none" : "desktop";
   if (o.validate) return Validate(game, setup);
-  if (setup.headless) return RunHeadless(game, setup, o);
+  if (setup.headless) {
+    setup.drawHeadless = false;  // nobody sees a headless run's pictures
+    return RunHeadless(game, setup, o);
+  }
   return RunWindow(game, setup, o);
 }
 

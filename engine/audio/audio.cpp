@@ -31,6 +31,7 @@ AudioSystem::AudioSystem(Engine& engine, bool useDevice, int voices)
       log::Warn("No audio device (", error, "); the game plays on without sound");
     }
   }
+  mixer_->SetMakesSound(device_ != nullptr);
   // Host messages and input come first in the frame; positions move on before anything reads them.
   input_ = engine.scheduler().On(Phase::Input, [this] { AdvanceNull(); }, -1000);
   endFrame_ = engine.scheduler().On(Phase::EndOfFrame, [this] { EndFrame(); }, 1000);

@@ -1,9 +1,14 @@
 #include "engine/audio/clip.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 #include "engine/content/resources.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -151,13 +156,101 @@ bool ParseWav(std::string_view bytes, AudioClip& out, std::string& error) {
   return true;
 }
 
-std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {
+namespace {
+// Decodes a whole stream into out.samples; false with the reason.
+bool DecodeOgg(std::string_view bytes, AudioClip& out, std::string& error) {
+  int channels = 0, rate = 0;
+  short* pcm = nullptr;
+  const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
+                                              &channels, &rate, &pcm);
+  if (frames < 0 || !pcm) {
+    std::free(pcm);
+    error = "not an Ogg Vorbis stream (or a damaged one)";
+    return false;
+  }
+  out.samples.resize(size_t(frames) * size_t(channels));
+  for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = float(pcm[i]) / 32768.0f;
+  std::free(pcm);
+  return true;
+}
+}  // namespace
+
+namespace {
+// The stream's format from its identification header and its length from the last page's
+// granule position, without setting up a decoder. False when the bytes do not look like a
+// Vorbis stream.
+bool ReadOggHeader(std::string_view b, int& channels, int& rate, uint64_t& frames) {
+  const auto* d = reinterpret_cast<const unsigned char*>(b.data());
+  if (b.size() < 28 || std::memcmp(d, "OggS", 4) != 0) return false;
+  const size_t packet = 27 + size_t(d[26]);  // after the segment table
+  if (b.size() < packet + 16 || d[packet] != 1 || std::memcmp(d + packet + 1, "vorbis", 6) != 0) return false;
+  channels = d[packet + 11];
+  rate = int(U32(d + packet + 12));
+  for (size_t at = b.size() - 4; at-- > 0;)
+    if (std::memcmp(d + at, "OggS", 4) == 0 && at + 14 <= b.size()) {
+      frames = uint64_t(U32(d + at + 6)) | uint64_t(U32(d + at + 10)) << 32;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+bool ParseOgg(std::string_view bytes, AudioClip& out, std::string& error, bool later) {
+  int channels = 0, rate = 0;
+  uint64_t frames = 0;
+  if (!ReadOggHeader(bytes, channels, rate, frames)) {
+    error = "not an Ogg Vorbis stream (or a damaged one)";
+    return false;
+  }
+  if (channels < 1 || channels > 2 || rate < 1000 || rate > 384000) {
+    error = "unsupported stream: " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+    return false;
+  }
+  if (frames == 0 || frames > uint64_t(rate) * 3600) {
+    error = "the stream's last page gives no usable length";
+    return false;
+  }
+  out.sampleRate = rate;
+  out.channels = channels;
+  if (later) {
+    out.SetEncoded(std::string(bytes), size_t(frames));
+    return true;
+  }
+  return DecodeOgg(bytes, out, error);
+}
+
+bool AudioClip::Decode() const {
+  if (encoded_.empty()) return true;
+  std::string error;
+  std::string bytes = std::move(encoded_);
+  encoded_.clear();
+  encodedFrames_ = 0;
+  if (DecodeOgg(bytes, const_cast<AudioClip&>(*this), error)) return true;
+  samples.clear();
+  log::Error("Audio clip ", name, ": ", error);
+  return false;
+}
+
+namespace {
+std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string& error,
+                                bool (*parse)(std::string_view, AudioClip&, std::string&)) {
   std::string bytes;
   if (!ReadFile(file, bytes, error)) return nullptr;
   auto clip = std::make_shared<AudioClip>();
-  if (!ParseWav(bytes, *clip, error)) return nullptr;
+  if (!parse(bytes, *clip, error)) return nullptr;
   clip->name = file.stem().string();
   return clip;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {
+  return Load(file, error, ParseWav);
+}
+
+std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file, std::string& error) {
+  // Ogg clips stay compressed until they first play with sound.
+  auto later = [](std::string_view bytes, AudioClip& out, std::string& err) { return ParseOgg(bytes, out, err, true); };
+  return Load(file, error, file.extension() == ".ogg" ? +later : ParseWav);
 }
 
 }  // namespace engine

@@ -50,6 +50,7 @@ Mixer::Voice* Mixer::Acquire() {
 VoiceHandle Mixer::Start(std::shared_ptr<const AudioClip> clip, const VoiceParams& params, double startSeconds,
                          bool held) {
   if (!clip || clip->frames() == 0) return {};
+  if (makesSound_ && (!clip->Decode() || clip->frames() == 0)) return {};
   std::lock_guard lock(mutex_);
   Voice* v = Acquire();
   if (!v) {

@@ -52,6 +52,9 @@ class Mixer {
   // Only while nothing plays (the device may settle on another rate than asked for).
   void SetSampleRate(int rate);
   int voiceCount() const { return int(voices_.size()); }
+  // Whether mixing makes sound (a device reads it): then clips still compressed are decoded
+  // as they start. The null device only moves positions on and needs no samples.
+  void SetMakesSound(bool on) { makesSound_ = on; }
 
   // --- game thread ---
   // Starts clip at startSeconds. Held voices are not mixed until Release. An invalid handle when
@@ -104,6 +107,7 @@ class Mixer {
 
   mutable std::mutex mutex_;
   int rate_;
+  bool makesSound_ = true;
   std::vector<Voice> voices_;
   uint64_t starts_ = 0, stolen_ = 0, dropped_ = 0;
   float master_ = 1;

@@ -10,7 +10,7 @@ namespace engine {
 void InstallAudio(Engine& engine, const EngineSetup& setup) {
   engine.Add<AudioSystem>(engine, !setup.headless);
   engine.Get<Resources>().RegisterLoader<AudioClip>(
-      {".wav"}, [](const fs::path& file, Resources&, std::string& error) { return LoadWav(file, error); });
+      {".ogg", ".wav"}, [](const fs::path& file, Resources&, std::string& error) { return LoadClip(file, error); });
   TypeRegistry& registry = engine.Get<TypeRegistry>();
   AudioSource::Register(registry);
   registry.Register<AudioListener>().Field("volume", &AudioListener::volume).Field("mute", &AudioListener::mute);

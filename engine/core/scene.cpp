@@ -11,6 +11,7 @@ Scene::Scene(Engine& engine) : engine_(&engine) {}
 Scene::~Scene() { Clear(true); }
 
 void Scene::Register(std::unique_ptr<SceneObject> object) {
+  MarkStructureChanged();
   object->sceneIndex_ = objects_.size();
   roots_.push_back(&object->transform_);
   objects_.push_back(std::move(object));
@@ -87,6 +88,7 @@ void Scene::RefreshComponent(Component& c) {
 }
 
 void Scene::SetLive(Component& c, bool live) {
+  MarkStructureChanged();
   c.live_ = live;
   if (live) {
     c.liveIndex_ = live_.size();
@@ -181,6 +183,7 @@ void Scene::Destroy(Component* component) {
 void Scene::FlushDestroyed() {
   // OnDestroy hooks may destroy more; keep going until nothing is queued.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    MarkStructureChanged();
     auto components = std::move(destroyComponents_);
     destroyComponents_.clear();
     for (auto& ref : components) {
@@ -238,6 +241,7 @@ void Scene::DestroyTree(SceneObject& object) {
 }
 
 void Scene::Unregister(SceneObject& object) {
+  MarkStructureChanged();
   size_t index = object.sceneIndex_;
   std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
   if (index + 1 != objects_.size()) {

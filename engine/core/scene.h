@@ -75,6 +75,12 @@ class Scene {
   // Calls fn for every live (enabled, active, awake) component.
   void ForEachLive(const std::function<void(Component&)>& fn);
 
+  // Moves on whenever the shape of the scene changes: objects made or removed, parents,
+  // sibling order or active flags changed, components added, brought alive or switched off.
+  // Systems that keep their own view of the hierarchy rebuild it when it moves.
+  uint64_t structureStamp() const { return structureStamp_; }
+  void MarkStructureChanged() { ++structureStamp_; }
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -95,6 +101,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // unordered; SceneObject::sceneIndex_
   std::vector<Transform*> roots_;                      // root order
   std::vector<Component*> live_;
+  uint64_t structureStamp_ = 0;
   bool liveHoles_ = false;
   int iterating_ = 0;
   std::vector<Ref<Component>> pendingStart_;

@@ -31,6 +31,7 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  scene_->MarkStructureChanged();
   scene_->RefreshTree(*this);
 }
 
@@ -47,6 +48,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  scene_->MarkStructureChanged();
   scene_->RefreshComponent(*raw);
   return raw;
 }

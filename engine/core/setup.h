@@ -13,6 +13,9 @@ struct EngineSetup {
   std::filesystem::path dataDir;  // empty: the store lives in memory only
   uint64_t seed = 1;
   bool headless = true;
+  // A headless engine draws on the null device (for tests of drawing) unless this is false:
+  // then it does no drawing work at all (runs that only simulate).
+  bool drawHeadless = true;
   int screenWidth = 720;
   int screenHeight = 1280;
   std::string host = "none";  // "none", "desktop" or "test"

@@ -63,6 +63,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   parent_ = parent;
   siblings().push_back(this);
+  object().scene().MarkStructureChanged();
   worldDirty_ = false;  // force MarkDirty to walk the subtree
   MarkDirty();
 
@@ -88,6 +89,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   index = std::clamp(index, 0, int(list.size()));
   list.insert(list.begin() + index, this);
+  object().scene().MarkStructureChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(int(siblings().size())); }

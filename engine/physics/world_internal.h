@@ -111,7 +111,14 @@ struct WorldImpl {
   ~WorldImpl();
 
   Engine& engine;
-  btDefaultCollisionConfiguration config;
+  // Small pools: a scene holds a few dozen bodies; past the pools Bullet allocates from the heap.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

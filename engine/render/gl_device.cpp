@@ -24,12 +24,12 @@ namespace engine {
 
 namespace {
 
-enum Attr : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3 };
+enum Attr : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3, kBone = 4 };
 
 // What one active uniform of a program is fed from.
 enum class UniformKind {
   Model, View, Proj, ViewProj, Mvp, NormalMatrix, CameraPos, Time, ScreenSize, LightDir, LightColor, Light2Dir,
-  Light2Color, Ambient, FogColor, FogRange, ShadowMap, ShadowMatrix, ShadowStrength, ShadowBias,
+  Light2Color, Ambient, FogColor, FogRange, ShadowMap, ShadowMatrix, ShadowStrength, ShadowBias, Bones,
   ParamFloat, ParamVector, ParamTexture, ParamTexelSize, Unknown
 };
 
@@ -162,7 +162,9 @@ class GlDevice final : public GpuDevice {
             const DrawUniforms& u, const DrawSettings& settings) override {
     if (pass < 0 || pass >= int(shader.passes.size()) || mesh.indices.empty()) return;
     const ShaderPass& sp = shader.passes[size_t(pass)];
-    GLuint program = EnsureProgram(shader, sp);
+    // Skinned meshes move each vertex by its bone's matrix in the vertex stage.
+    const bool skinned = settings.bones && settings.boneCount > 0 && sp.skinnable && !mesh.boneIndices.empty();
+    GLuint program = EnsureProgram(shader, sp, skinned);
     if (!program) return;
     if (!EnsureMesh(mesh)) return;
     ApplyState(state);
@@ -177,6 +179,7 @@ class GlDevice final : public GpuDevice {
     if (mesh.normals.empty()) glVertexAttrib3f(kNormal, 0, 0, -1);
     if (mesh.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
     if (mesh.uvs.empty()) glVertexAttrib2f(kUv, 0, 0);
+    if (mesh.boneIndices.empty()) glVertexAttrib1f(kBone, 0);
     glDrawElements(mesh.topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES, GLsizei(mesh.indices.size()),
                    GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -313,9 +316,10 @@ class GlDevice final : public GpuDevice {
     stateValid_ = true;
   }
 
-  GLuint Compile(GLenum type, const std::string& source, const std::string& what, std::string& log) {
+  GLuint Compile(GLenum type, const std::string& source, const std::string& what, std::string& log,
+                 const char* defines = "") {
     GLuint s = glCreateShader(type);
-    std::string full = "#version 330 core\n#line 1\n" + source;
+    std::string full = std::string("#version 330 core\n") + defines + "#line 1\n" + source;
     const char* text = full.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
@@ -331,23 +335,23 @@ class GlDevice final : public GpuDevice {
     return s;
   }
 
-  GLuint EnsureProgram(const Shader& shader, const ShaderPass& pass) {
-    GpuHandle& h = pass.program;
+  GLuint EnsureProgram(const Shader& shader, const ShaderPass& pass, bool skinned) {
+    GpuHandle& h = skinned ? pass.skinnedProgram : pass.program;
     if (h.device == generation() && h.version == shader.version) return h.name;
     // Programs are shared by every pass with the same sources (FlatLit and its transparent
     // twin, the two particle blends) and live as long as the device.
     h.kind = GpuKind::None;
     h.device = generation();
     h.version = shader.version;
-    std::string key = pass.vertexSource + '\0' + pass.fragmentSource;
+    std::string key = (skinned ? "skinned\0" : "") + pass.vertexSource + '\0' + pass.fragmentSource;
     if (auto it = programCache_.find(key); it != programCache_.end()) return h.name = it->second;
-    h.name = programCache_[key] = BuildProgram(shader, pass);
+    h.name = programCache_[key] = BuildProgram(shader, pass, skinned);
     return h.name;
   }
 
-  GLuint BuildProgram(const Shader& shader, const ShaderPass& pass) {
+  GLuint BuildProgram(const Shader& shader, const ShaderPass& pass, bool skinned) {
     std::string errors;
-    GLuint vs = Compile(GL_VERTEX_SHADER, pass.vertexSource, pass.vertexFile, errors);
+    GLuint vs = Compile(GL_VERTEX_SHADER, pass.vertexSource, pass.vertexFile, errors, skinned ? "#define SKINNED 1\n" : "");
     GLuint fs = Compile(GL_FRAGMENT_SHADER, pass.fragmentSource, pass.fragmentFile, errors);
     if (!vs || !fs) {
       if (vs) glDeleteShader(vs);
@@ -362,6 +366,7 @@ class GlDevice final : public GpuDevice {
     glBindAttribLocation(p, kNormal, "a_normal");
     glBindAttribLocation(p, kColor, "a_color");
     glBindAttribLocation(p, kUv, "a_uv");
+    glBindAttribLocation(p, kBone, "a_bone");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -388,7 +393,8 @@ class GlDevice final : public GpuDevice {
         {"u_light2Dir", UniformKind::Light2Dir}, {"u_light2Color", UniformKind::Light2Color},
         {"u_ambient", UniformKind::Ambient}, {"u_fogColor", UniformKind::FogColor}, {"u_fogRange", UniformKind::FogRange},
         {"u_shadowMap", UniformKind::ShadowMap}, {"u_shadowMatrix", UniformKind::ShadowMatrix},
-        {"u_shadowStrength", UniformKind::ShadowStrength}, {"u_shadowBias", UniformKind::ShadowBias}};
+        {"u_shadowStrength", UniformKind::ShadowStrength}, {"u_shadowBias", UniformKind::ShadowBias},
+        {"u_bones", UniformKind::Bones}};
     for (GLint i = 0; i < count; ++i) {
       char name[256];
       GLint size = 0;
@@ -477,6 +483,11 @@ class GlDevice final : public GpuDevice {
         case UniformKind::ShadowMatrix: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.shadowMatrix)); break;
         case UniformKind::ShadowStrength: glUniform1f(s.location, shadowSize_ > 1 ? u.shadowStrength : 0.0f); break;
         case UniformKind::ShadowBias: glUniform1f(s.location, u.shadowBias); break;
+        case UniformKind::Bones:
+          if (settings.bones && settings.boneCount > 0)
+            glUniformMatrix4fv(s.location, std::min(settings.boneCount, kMaxSkinBones), GL_FALSE,
+                               glm::value_ptr(settings.bones[0]));
+          break;
         case UniformKind::ParamFloat: glUniform1f(s.location, material.GetFloat(s.param)); break;
         case UniformKind::ParamVector: {
           Vec4 v = material.GetVector(s.param);
@@ -603,8 +614,9 @@ class GlDevice final : public GpuDevice {
     glBindVertexArray(h.extra2);
     const size_t n = m.positions.size();
     const size_t posBytes = n * sizeof(Vec3), nrmBytes = m.normals.size() * sizeof(Vec3),
-                 colBytes = m.colors.size() * sizeof(Color), uvBytes = m.uvs.size() * sizeof(Vec2);
-    const size_t total = posBytes + nrmBytes + colBytes + uvBytes;
+                 colBytes = m.colors.size() * sizeof(Color), uvBytes = m.uvs.size() * sizeof(Vec2),
+                 boneBytes = m.boneIndices.size() * sizeof(float);
+    const size_t total = posBytes + nrmBytes + colBytes + uvBytes + boneBytes;
     const GLenum usage = m.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     glBindBuffer(GL_ARRAY_BUFFER, h.name);
     if (m.dynamic && total <= h.capacity) {
@@ -628,6 +640,7 @@ class GlDevice final : public GpuDevice {
     section(kNormal, m.normals.data(), nrmBytes, 3);
     section(kColor, m.colors.data(), colBytes, 4);
     section(kUv, m.uvs.data(), uvBytes, 2);
+    section(kBone, m.boneIndices.data(), boneBytes, 1);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.extra);
     const size_t ib = m.indices.size() * sizeof(uint32_t);
     if (m.dynamic && ib <= h.indexCapacity) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 #include "engine/core/component.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ struct EnumNames<LightShadows> {
   static constexpr std::array<std::string_view, 3> kNames{"None", "Hard", "Soft"};
 };
 
-class Light : public Component {
+class Light : public Component, public Listed<Light> {
   LOCKUP_COMPONENT(Light)
  public:
   LightType type = LightType::Directional;

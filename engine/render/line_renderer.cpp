@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_system.h"
@@ -114,6 +115,8 @@ bool LineRenderer::GetWorldBounds(Bounds& out) const {
 }
 
 void TrailRenderer::OnEnable() { points_.clear(); }
+
+void TrailRenderer::AdvanceFrame(const Clock& clock) { Advance(clock.time()); }
 
 void TrailRenderer::Advance(double now) {
   now_ = now;

@@ -67,6 +67,7 @@ class TrailRenderer : public Component, public Renderable {
   void Advance(double now);
 
   void Render(RenderContext& ctx) override;
+  void AdvanceFrame(const Clock& clock) override;
   bool GetWorldBounds(Bounds& out) const override;
 
  protected:

@@ -11,7 +11,8 @@
 namespace engine {
 
 Mesh::Mesh(const Mesh& o)
-    : positions(o.positions), normals(o.normals), colors(o.colors), uvs(o.uvs), indices(o.indices),
+    : positions(o.positions), normals(o.normals), colors(o.colors), uvs(o.uvs), boneIndices(o.boneIndices),
+      indices(o.indices),
       topology(o.topology), dynamic(o.dynamic), version_(1), bounds_(o.bounds_) {
   gpu_.kind = GpuKind::Mesh;
 }
@@ -22,6 +23,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
   normals = o.normals;
   colors = o.colors;
   uvs = o.uvs;
+  boneIndices = o.boneIndices;
   indices = o.indices;
   topology = o.topology;
   dynamic = o.dynamic;
@@ -35,6 +37,7 @@ void Mesh::Clear() {
   normals.clear();
   colors.clear();
   uvs.clear();
+  boneIndices.clear();
   indices.clear();
   MarkChanged();
 }
@@ -114,6 +117,8 @@ void Mesh::Append(const Mesh& other, const Mat4& transform, Color tint) {
   if (wantColors) colors.resize(before, Color::White());
   if (wantNormals) normals.resize(before, Vec3(0, 1, 0));
   if (wantUvs) uvs.resize(before, Vec2(0));
+  const bool wantBones = !boneIndices.empty() || !other.boneIndices.empty();
+  if (wantBones) boneIndices.resize(before, 0.0f);
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
   const bool mirrored = glm::determinant(glm::mat3(transform)) < 0;
   for (size_t i = 0; i < other.positions.size(); ++i) {
@@ -128,6 +133,7 @@ void Mesh::Append(const Mesh& other, const Mat4& transform, Color tint) {
       colors.push_back({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
     }
     if (wantUvs) uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vec2(0));
+    if (wantBones) boneIndices.push_back(i < other.boneIndices.size() ? other.boneIndices[i] : 0.0f);
   }
   for (size_t i = 0; i < other.indices.size(); ++i) indices.push_back(base + other.indices[i]);
   // A mirroring transform turns faces inside out; swap winding to keep them facing outwards.
@@ -142,6 +148,7 @@ bool Mesh::Validate(std::string& error) const {
   if (!normals.empty() && normals.size() != n) return error = "normals do not match positions", false;
   if (!colors.empty() && colors.size() != n) return error = "colours do not match positions", false;
   if (!uvs.empty() && uvs.size() != n) return error = "uvs do not match positions", false;
+  if (!boneIndices.empty() && boneIndices.size() != n) return error = "bone indices do not match positions", false;
   size_t per = topology == MeshTopology::Triangles ? 3 : 2;
   if (indices.size() % per) return error = "index count is not a multiple of " + std::to_string(per), false;
   for (uint32_t i : indices)
@@ -284,6 +291,30 @@ Mesh Mesh::Cone(float radius, float height, int segments) {
   Builder b{m};
   float h = height * 0.5f;
   Lathe(b, {{0, h}, {radius, -h}, {0, -h}}, segments);
+  m.MarkChanged();
+  return m;
+}
+
+Mesh Mesh::Fan(float radius, float angle, int segments) {
+  Mesh m;
+  segments = std::max(segments, 1);
+  angle = std::clamp(angle, 0.0f, 360.0f);
+  m.positions.push_back({0, 0, 0});
+  m.normals.push_back(math::kUp);
+  m.uvs.push_back({0.5f, 0});
+  for (int i = 0; i <= segments; ++i) {
+    const float a = glm::radians(-angle * 0.5f + angle * float(i) / float(segments));
+    const Vec3 p{std::sin(a) * radius, 0, std::cos(a) * radius};
+    m.positions.push_back(p);
+    m.normals.push_back(math::kUp);
+    m.uvs.push_back({float(i) / float(segments), 1});
+  }
+  // Wound so that the face looks up (clockwise seen from above in a left-handed world).
+  for (int i = 0; i < segments; ++i) {
+    m.indices.push_back(0);
+    m.indices.push_back(uint32_t(i + 1));
+    m.indices.push_back(uint32_t(i + 2));
+  }
   m.MarkChanged();
   return m;
 }

@@ -45,6 +45,8 @@ class Mesh {
   std::vector<Vec3> normals;    // empty, or one per position
   std::vector<Color> colors;    // empty (white), or one per position
   std::vector<Vec2> uvs;        // empty, or one per position
+  // Empty, or one per position: which of a skinned draw's bone matrices moves the vertex.
+  std::vector<float> boneIndices;
   std::vector<uint32_t> indices;
   MeshTopology topology = MeshTopology::Triangles;
   // Streamed each change (UI, lines, particles) rather than kept as a static buffer.
@@ -76,6 +78,9 @@ class Mesh {
   static Mesh Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12, int capRings = 3);
   // A cone along y, base at -height/2, tip at +height/2.
   static Mesh Cone(float radius = 0.5f, float height = 1.0f, int segments = 12);
+  // A flat fan in the xz plane facing +y: its tip at the origin, opening along +z by angle
+  // degrees in all, out to radius, in segments slices.
+  static Mesh Fan(float radius = 1.0f, float angle = 60.0f, int segments = 12);
   // A quad in the xy plane facing -z (towards a default camera), uvs 0..1.
   static Mesh Quad(const Vec2& size = {1, 1});
   // The primitive at our unit proportions, centred on the origin: box 1, sphere d=1,

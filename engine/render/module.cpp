@@ -261,6 +261,7 @@ void InstallRender(Engine& engine, const EngineSetup& setup) {
   engine.Add<RenderSettings>();
   engine.Add<QualitySettings>();
   RenderSystem& rs = engine.Add<RenderSystem>(engine, setup.headless);
+  rs.SetDrawing(!rs.headless() || setup.drawHeadless);
   RegisterLoaders(engine.Get<Resources>());
   RegisterTypes(engine.Get<TypeRegistry>());
   engine.Get<Validator>().AddRule("Shaders", CheckShaders);

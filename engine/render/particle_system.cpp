@@ -146,6 +146,10 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
   return false;
 }
 
+void ParticleSystem::AdvanceFrame(const Clock& clock) {
+  Advance((useUnscaledTime ? clock.unscaledDeltaTime() : clock.deltaTime()) * simulationSpeed);
+}
+
 void ParticleSystem::Advance(float dt) {
   if (state_ == State::Playing && dt > 0) Step(dt);
 }

@@ -150,6 +150,7 @@ class ParticleSystem : public Component, public Renderable {
   void Advance(float dt);
 
   void Render(RenderContext& ctx) override;
+  void AdvanceFrame(const Clock& clock) override;
   bool GetWorldBounds(Bounds& out) const override;
 
  protected:

@@ -105,23 +105,27 @@ void RenderSystem::ScanScene() {
   scan_.renderables.clear();
   scan_.overlays.clear();
   scan_.lights.clear();
-  scan_.trails.clear();
-  scan_.particles.clear();
-  engine_->scene().ForEachLive([&](Component& c) {
-    if (auto* r = dynamic_cast<Renderable*>(&c)) (r->IsScreenOverlay() ? scan_.overlays : scan_.renderables).emplace_back(&c, r);
-    if (auto* l = dynamic_cast<Light*>(&c)) scan_.lights.push_back(l);
-    if (auto* t = dynamic_cast<TrailRenderer*>(&c)) scan_.trails.push_back(t);
-    if (auto* p = dynamic_cast<ParticleSystem*>(&c)) scan_.particles.push_back(p);
-  });
+  // Renderables and lights list themselves when made; only this engine's live ones count.
+  Listed<Renderable>::Compact();
+  for (size_t i = 0, n = Listed<Renderable>::Count(); i < n; ++i) {
+    Renderable* r = Listed<Renderable>::At(i);
+    Component* c = r ? r->component() : nullptr;
+    if (!c || !c->isActiveAndEnabled() || &c->engine() != engine_) continue;
+    (r->IsScreenOverlay() ? scan_.overlays : scan_.renderables).emplace_back(c, r);
+  }
+  Listed<Light>::Compact();
+  for (size_t i = 0, n = Listed<Light>::Count(); i < n; ++i) {
+    Light* l = Listed<Light>::At(i);
+    if (l && l->isActiveAndEnabled() && &l->engine() == engine_) scan_.lights.push_back(l);
+  }
   std::stable_sort(scan_.lights.begin(), scan_.lights.end(),
                    [](Light* a, Light* b) { return a->intensity > b->intensity; });
 }
 
 void RenderSystem::Simulate() {
   Clock& clock = engine_->clock();
-  for (TrailRenderer* t : scan_.trails) t->Advance(clock.time());
-  for (ParticleSystem* p : scan_.particles)
-    p->Advance((p->useUnscaledTime ? clock.unscaledDeltaTime() : clock.deltaTime()) * p->simulationSpeed);
+  for (auto& [component, renderable] : scan_.renderables) renderable->AdvanceFrame(clock);
+  for (auto& [component, renderable] : scan_.overlays) renderable->AdvanceFrame(clock);
 }
 
 void RenderSystem::RenderFrame() {
@@ -130,7 +134,20 @@ void RenderSystem::RenderFrame() {
   scanFrame_ = ~0ull;
   ScanScene();
   Simulate();
-  for (Camera* camera : Camera::allCameras()) RenderCamera(*camera, camera->replacementShader().get(), camera->replacementTag());
+  if (!drawing_) {
+    stats_ = frameStats_;
+    return;
+  }
+  const uint64_t frame = engine_->clock().frameCount();
+  for (Camera* camera : Camera::allCameras()) {
+    // A camera drawing into a texture draws only while something shows that texture: the
+    // interface built this frame, or a draw of this frame or the last one.
+    if (const RenderTexture* target = camera->target(); target && !target->ShownSince(frame > 0 ? frame - 1 : 0)) {
+      ++frameStats_.idleCameras;
+      continue;
+    }
+    RenderCamera(*camera, camera->replacementShader().get(), camera->replacementTag());
+  }
 
   if (!scan_.overlays.empty()) {
     Screen& screen = engine_->Get<Screen>();
@@ -184,6 +201,7 @@ void RenderSystem::BindCameraTarget(Camera& camera) {
 }
 
 void RenderSystem::RenderCamera(Camera& camera, const Shader* replacement, const std::string& tag) {
+  if (!drawing_) return;
   ScanScene();
   const int pw = camera.pixelWidth(), ph = camera.pixelHeight();
   if (pw <= 0 || ph <= 0) return;
@@ -306,8 +324,12 @@ void RenderSystem::DrawCommands(DrawList first, DrawList last, const DrawUniform
                                 const std::string& tag) {
   DrawUniforms u = base;
   int lastLayer = -1;
+  const uint64_t frame = engine_->clock().frameCount();
   for (DrawList it = first; it != last; ++it) {
     const DrawCommand& c = *it;
+    if (c.settings.mainTexture) c.settings.mainTexture->MarkShown(frame);
+    for (const Material::Param& p : c.material->params())
+      if (p.texture) p.texture->MarkShown(frame);
     const Shader* shader = c.material->shader().get();
     int first = 0, last = int(shader->passes.size()) - 1;
     if (replacement) {
@@ -416,7 +438,10 @@ bool RenderSystem::DrawShadowMap(Camera& camera, Light& light, const std::vector
     if (!c.settings.castShadows || !RenderQueue::IsOpaque(c.queue) || c.mesh->topology != MeshTopology::Triangles)
       continue;
     u.model = c.model;
-    device_->Draw(*c.mesh, *shadowMaterial_->shader(), 0, *shadowMaterial_, state, u, {});
+    DrawSettings skin;  // skinned casters keep their bones
+    skin.bones = c.settings.bones;
+    skin.boneCount = c.settings.boneCount;
+    device_->Draw(*c.mesh, *shadowMaterial_->shader(), 0, *shadowMaterial_, state, u, skin);
     ++casters;
   }
   frameStats_.shadowCasters += casters;

@@ -51,6 +51,7 @@ struct RenderStats {
   int triangles = 0;
   int culled = 0;       // renderables skipped by bounds
   int shadowCasters = 0;
+  int idleCameras = 0;  // cameras into a texture that nothing showed, not drawn
 };
 
 class RenderSystem : public Subsystem {
@@ -62,6 +63,11 @@ class RenderSystem : public Subsystem {
 
   GpuDevice& device() { return *device_; }
   bool headless() const { return headless_; }
+  // False: frames draw nothing at all (headless runs that need no pictures): no camera
+  // renders, no interface batches, no skinning, no pixels decoded. Trails and particles still
+  // move on, and layout and hit tests work as ever.
+  bool drawing() const { return drawing_; }
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
   RenderTexturePool& temporaries() { return pool_; }
 
   // One frame: every enabled camera by depth, then the screen overlay renderables.
@@ -93,8 +99,6 @@ class RenderSystem : public Subsystem {
   struct Scan {
     std::vector<std::pair<Component*, Renderable*>> renderables, overlays;
     std::vector<Light*> lights;  // brightest first
-    std::vector<TrailRenderer*> trails;
-    std::vector<ParticleSystem*> particles;
   };
   void ScanScene();
   void Simulate();
@@ -108,6 +112,7 @@ class RenderSystem : public Subsystem {
 
   Engine* engine_;
   bool headless_;
+  bool drawing_ = true;
   std::unique_ptr<GpuDevice> device_;
   RenderTexturePool pool_;
   // One context per nesting level (a camera rendered from inside another's Render()).

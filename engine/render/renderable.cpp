@@ -4,9 +4,18 @@
 
 #include <glm/matrix.hpp>
 
+#include "engine/core/component.h"
 #include "engine/render/material.h"
 
 namespace engine {
+
+Component* Renderable::component() {
+  if (!resolved_) {
+    component_ = dynamic_cast<Component*>(this);
+    resolved_ = true;
+  }
+  return component_;
+}
 
 void RenderContext::Begin(Camera* camera, const Mat4& view, const Mat4& projection, int pixelWidth, int pixelHeight,
                           float time) {

@@ -17,12 +17,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/instance_list.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
 
 class Camera;
+class Clock;
 class Component;
 class Material;
 class Shader;
@@ -38,6 +40,10 @@ struct DrawSettings {
   Vec4 scissorRect{0, 0, 0, 0};  // x, y, width, height
   bool castShadows = true;
   bool receiveShadows = true;
+  // Skinned draws: the mesh's per-vertex bone indices pick one of these matrices (bone space
+  // to world) in the vertex shader instead of the model matrix. Kept alive by the renderer.
+  const Mat4* bones = nullptr;
+  int boneCount = 0;
 };
 
 // One queued draw, as the camera sorts and draws it (tests and tools read them back).
@@ -99,8 +105,14 @@ class RenderContext {
   size_t temporariesUsed_ = 0;
 };
 
-class Renderable {
+// Renderables are known to the render system from construction to destruction (Listed), so it
+// never searches the scene for them.
+class Renderable : public Listed<Renderable> {
  public:
+  Renderable() = default;
+  // A copy is a renderable of its own (it finds its own component).
+  Renderable(const Renderable& other) : Listed<Renderable>(other) {}
+  Renderable& operator=(const Renderable&) { return *this; }
   virtual ~Renderable() = default;
   // Queue this frame's draws for ctx.camera() (or the screen overlay pass).
   virtual void Render(RenderContext& ctx) = 0;
@@ -109,6 +121,16 @@ class Renderable {
   virtual bool IsScreenOverlay() const { return false; }
   // World-space bounds for culling against the camera's view; false: always drawn.
   virtual bool GetWorldBounds(Bounds& /*out*/) const { return false; }
+  // Once a frame at the start of the render phase, drawn or not (headless runs draw nothing):
+  // state that game code reads moves on here (trails, particles).
+  virtual void AdvanceFrame(const Clock& /*clock*/) {}
+
+  // The component this renderable is (null for one that is not a component).
+  Component* component();
+
+ private:
+  Component* component_ = nullptr;
+  bool resolved_ = false;
 };
 
 }  // namespace engine

@@ -312,6 +312,7 @@ std::shared_ptr<Shader> Shader::Parse(const std::string& text, const std::string
       if (!ExpandIncludes(*name, src, readSource, seen, *out, error)) return error = where + error, nullptr;
       if (out->find("main") == std::string::npos) return error = where + *name + " has no main()", nullptr;
     }
+    pass.skinnable = pass.vertexSource.find("u_bones[") != std::string::npos;
     shader->passes.push_back(std::move(pass));
   }
   return shader;

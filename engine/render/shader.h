@@ -86,13 +86,19 @@ struct ShaderParam {
   std::string defaultTexture = "white";  // "white", "black", "grey" or "normal"
 };
 
+// Bone matrices one skinned draw can take: the length of u_bones in Shaders/Skinning.glsl.
+constexpr int kMaxSkinBones = 32;
+
 struct ShaderPass {
   std::string name;
   std::string vertexFile, fragmentFile;  // as named in the shader file
   std::string vertexSource, fragmentSource;  // loaded text, includes expanded
   bool hasState = false;  // the pass overrides the material's state
   RenderState state;
-  mutable GpuHandle program;
+  // The vertex stage places vertices through Skinning.glsl, so it can draw skinned meshes (its
+  // program built with SKINNED moves each vertex by its bone's matrix).
+  bool skinnable = false;
+  mutable GpuHandle program, skinnedProgram;
 };
 
 class Shader {

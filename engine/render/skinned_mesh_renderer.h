@@ -2,6 +2,12 @@
 // A character's body drawn from primitive parts bound rigidly to bones: each part follows its
 // bone's transform. `bones` is in bind order; pointing it at another skeleton's bones (same
 // order) re-binds the body to that skeleton.
+//
+// The parts are baked once in their bones' spaces into one mesh whose vertices carry the index
+// of their bone; each frame only the bone matrices change and the vertex shader places the
+// vertices (Shaders/Skinning.glsl). Culling bounds come from the bones too: each bone's parts
+// have a box of their own that moves with the bone. Vertices are skinned on the CPU only for
+// a material whose shader cannot skin, or when asked (Skin()).
 
 #include <memory>
 #include <vector>
@@ -31,10 +37,15 @@ class SkinnedMeshRenderer : public Component, public Renderable {
   Material& material();
   // Call after changing parts from code.
   void Rebuild() { built_ = false; }
-  // The mesh in world space as of the last skinning (tests, bounds).
+  // The mesh in world space as of the last CPU skinning (tests, tools).
   const Mesh& skinnedMesh() const { return skinned_; }
-  // Poses the mesh from the current bone transforms.
+  // Poses the mesh on the CPU from the current bone transforms.
   void Skin();
+  // The parts in their bones' spaces, each vertex carrying its bone slot (what the GPU draws).
+  const Mesh& bindMesh();
+  // Bone space to world for each bone slot, as the bones stand now (a missing bone: the
+  // renderer's own object).
+  const std::vector<Mat4>& BoneMatrices();
 
   void Render(RenderContext& ctx) override;
   bool GetWorldBounds(Bounds& out) const override;
@@ -44,7 +55,11 @@ class SkinnedMeshRenderer : public Component, public Renderable {
     int bone;
     Mesh mesh;  // in bone space
   };
+  void Build();
+  const Transform& BoneTransform(int bone) const;
   std::vector<BonePart> boneParts_;
+  Mesh bind_;
+  std::vector<Mat4> boneMatrices_;
   Mesh skinned_;
   bool built_ = false;
   uint64_t PoseStamp() const;

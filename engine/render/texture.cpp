@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/qoi.h"
 #include "engine/render/render_system.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -30,6 +32,19 @@ Texture::Texture(int width, int height, Color fill) {
 Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::LoadImage(const std::string& file, std::string& error, bool keepPixels) {
+  if (file.ends_with(".qoi")) {
+    std::string bytes;
+    if (!ReadFile(file, bytes, error)) return nullptr;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!qoi::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rgba, w, h, error, true)) {
+      error = "not a readable image (" + error + ")";
+      return nullptr;
+    }
+    auto tex = FromPixels(w, h, std::move(rgba));
+    tex->keepPixels = keepPixels;
+    return tex;
+  }
   int w = 0, h = 0, channels = 0;
   stbi_set_flip_vertically_on_load_thread(1);  // GL order: bottom row first
   stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);

@@ -27,7 +27,8 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  // Decodes a PNG (or any stb_image format) into RGBA. Null with a reason on failure.
+  // Decodes a PNG, JPEG or .qoi file (the fast format the build makes for the atlas) into RGBA.
+  // Null with a reason on failure.
   // keepPixels = false drops the CPU copy once it has been uploaded.
   static std::shared_ptr<Texture> LoadImage(const std::string& file, std::string& error, bool keepPixels = true);
   static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
@@ -58,6 +59,11 @@ class Texture {
 
   virtual bool isRenderTexture() const { return false; }
 
+  // The frames something drew with this texture: a camera that renders into it draws only
+  // while it is shown (the interface marks it while building, the renderer as it draws).
+  void MarkShown(uint64_t frame) const { shownFrame_ = frame; }
+  bool ShownSince(uint64_t frame) const { return shownFrame_ != kNeverShown && shownFrame_ >= frame; }
+
   // Back-end state (the GL texture name and the version it holds).
   GpuHandle& gpu() const { return gpu_; }
   // Called by the back end after uploading: drops the pixels unless keepPixels.
@@ -68,6 +74,10 @@ class Texture {
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
   mutable GpuHandle gpu_;
+
+ private:
+  static constexpr uint64_t kNeverShown = ~0ull;
+  mutable uint64_t shownFrame_ = kNeverShown;
 };
 
 // A texture the GPU draws into: a colour image usable as a Texture, with an optional

@@ -35,6 +35,7 @@ void Harness::Boot() {
   setup.dataDir = dataDir_;
   setup.seed = options_.seed;
   setup.headless = true;
+  setup.drawHeadless = options_.draw;
   setup.screenWidth = options_.screenWidth;
   setup.screenHeight = options_.screenHeight;
   setup.host = options_.host;

@@ -26,6 +26,7 @@ struct HarnessOptions {
   int screenHeight = 1280;
   std::filesystem::path dataDir;  // empty: a fresh temporary folder, removed afterwards
   bool echoLog = false;           // also print the log to standard error
+  bool draw = true;               // draw on the null device; false: no drawing work, as in headless runs
 };
 
 struct LogLine {

@@ -389,6 +389,13 @@ Tween Tweens::ShakeScale(Transform& t, float d, float strength, int vibrato, flo
 Tween Tweens::ShakeScale(Transform& t, float d, const Vec3& strength, int vibrato, float randomness, bool fadeOut) {
   return Shake(t, TweenPlugin::ShakeLocalScale, d, strength, vibrato, randomness, fadeOut);
 }
+Tween Tweens::ShakeRotation(Transform& t, float d, float strength, int vibrato, float randomness, bool fadeOut) {
+  return Shake(t, TweenPlugin::ShakeLocalRotation, d, Vec3(strength), vibrato, randomness, fadeOut);
+}
+Tween Tweens::ShakeRotation(Transform& t, float d, const Vec3& strength, int vibrato, float randomness,
+                            bool fadeOut) {
+  return Shake(t, TweenPlugin::ShakeLocalRotation, d, strength, vibrato, randomness, fadeOut);
+}
 Tween Tweens::ShakePosition(Transform& t, float d, float strength, int vibrato, float randomness, bool fadeOut) {
   return Shake(t, TweenPlugin::ShakeLocalPosition, d, Vec3(strength), vibrato, randomness, fadeOut);
 }

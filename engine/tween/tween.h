@@ -285,6 +285,11 @@ class Tweens {
                              float randomness = 90, bool fadeOut = true);
   static Tween ShakePosition(Transform& t, float duration, const Vec3& strength, int vibrato = 10,
                              float randomness = 90, bool fadeOut = true);
+  // The local rotation, by Euler degrees about the rotation at the start (strength per axis).
+  static Tween ShakeRotation(Transform& t, float duration, float strength = 90, int vibrato = 10,
+                             float randomness = 90, bool fadeOut = true);
+  static Tween ShakeRotation(Transform& t, float duration, const Vec3& strength, int vibrato = 10,
+                             float randomness = 90, bool fadeOut = true);
 
   // A plain value through a getter and a setter; the getter is read once, when the tween starts.
   // An int tween rounds to the nearest integer. The functions must stay valid while the tween

@@ -23,6 +23,7 @@ enum class TweenPlugin : uint8_t {
   Rotation,
   ShakeLocalScale,
   ShakeLocalPosition,
+  ShakeLocalRotation,  // Euler degrees about the local rotation at the start
   Sequence
 };
 

@@ -102,6 +102,9 @@ void ApplyValue(TweenCore& c, float e, float cycles) {
     case TweenPlugin::ShakeLocalPosition:
       WriteVec3(c, Vec3(c.start) + ShakeOffset(c, e));
       break;
+    case TweenPlugin::ShakeLocalRotation:
+      c.transform->SetLocalRotation(c.q0 * math::Euler(ShakeOffset(c, e)));
+      break;
     default: break;
   }
 }
@@ -343,6 +346,9 @@ bool TweenManager::Capture(TweenCore& c) {
     case TweenPlugin::ShakeLocalPosition:
       c.start = Vec4(ReadVec3(c), 0);
       break;
+    case TweenPlugin::ShakeLocalRotation:
+      c.q0 = c.transform->localRotation();
+      break;
     default: break;
   }
   c.captured = true;
@@ -351,7 +357,8 @@ bool TweenManager::Capture(TweenCore& c) {
 
 void TweenManager::MakeFrom(TweenCore& c, bool relative) {
   if (c.plugin == TweenPlugin::Sequence || c.plugin == TweenPlugin::None ||
-      c.plugin == TweenPlugin::ShakeLocalScale || c.plugin == TweenPlugin::ShakeLocalPosition) {
+      c.plugin == TweenPlugin::ShakeLocalScale || c.plugin == TweenPlugin::ShakeLocalPosition ||
+      c.plugin == TweenPlugin::ShakeLocalRotation) {
     log::Warn("From() applies to value, move, scale and rotate tweens only");
     return;
   }

@@ -57,6 +57,12 @@ class Canvas : public Component, public Renderable {
     std::unique_ptr<Mesh> mesh;
     const Material* material = nullptr;
     const Texture* texture = nullptr;
+    // The geometry it held before this frame's build: when the new one is the same, the mesh
+    // keeps its version and is not uploaded again.
+    std::vector<Vec3> lastPositions;
+    std::vector<Color> lastColors;
+    std::vector<Vec2> lastUvs;
+    std::vector<uint32_t> lastIndices;
   };
   const std::vector<Batch>& batches() const { return batches_; }
   size_t batchCount() const { return batchCount_; }

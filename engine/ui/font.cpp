@@ -105,13 +105,20 @@ size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
 
 void GlyphAtlas::Reset(int size) {
   size_ = size;
-  // White everywhere so filtering at glyph edges never darkens the text.
-  texture_ = std::make_shared<Texture>(size, size, Color(1, 1, 1, 0));
-  texture_->filter = FilterMode::Bilinear;
+  texture_.reset();  // made with the first glyph
   glyphs_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   ++generation_;
   dirty_ = true;
+}
+
+const std::shared_ptr<Texture>& GlyphAtlas::texture() const {
+  if (!texture_) {
+    // White everywhere so filtering at glyph edges never darkens the text.
+    texture_ = std::make_shared<Texture>(size_, size_, Color(1, 1, 1, 0));
+    texture_->filter = FilterMode::Bilinear;
+  }
+  return texture_;
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
@@ -149,10 +156,11 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(const Font& font, int glyphIndex, int p
       if (!Place(bm.width, bm.height, x, y)) return nullptr;
     }
     // Bitmap rows run top-down, texture rows bottom-up.
+    Texture& pixels = *texture();
     for (int row = 0; row < bm.height; ++row)
       for (int col = 0; col < bm.width; ++col) {
         uint8_t c = bm.coverage[size_t(row) * size_t(bm.width) + size_t(col)];
-        if (c) texture_->SetPixel(x + col, y + bm.height - 1 - row, Color(1, 1, 1, c / 255.0f));
+        if (c) pixels.SetPixel(x + col, y + bm.height - 1 - row, Color(1, 1, 1, c / 255.0f));
       }
     float s = float(size_);
     g.uv = {x / s, y / s, (x + bm.width) / s, (y + bm.height) / s};
@@ -163,7 +171,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(const Font& font, int glyphIndex, int p
 
 void GlyphAtlas::Flush() {
   if (!dirty_) return;
-  texture_->Apply();
+  if (texture_) texture_->Apply();
   dirty_ = false;
 }
 

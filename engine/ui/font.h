@@ -80,7 +80,8 @@ class GlyphAtlas {
   const Glyph* Get(const Font& font, int glyphIndex, int pixelSize);
   // Uploads this frame's new glyphs.
   void Flush();
-  const std::shared_ptr<Texture>& texture() const { return texture_; }
+  // Made on first use: an engine that draws no text holds no glyph pixels.
+  const std::shared_ptr<Texture>& texture() const;
   // Moves on whenever the atlas was cleared to make room (cached geometry is stale then).
   uint64_t generation() const { return generation_; }
   size_t glyphCount() const { return glyphs_.size(); }
@@ -98,7 +99,7 @@ class GlyphAtlas {
   bool Place(int w, int h, int& x, int& y);
   void Reset(int size);
 
-  std::shared_ptr<Texture> texture_;
+  mutable std::shared_ptr<Texture> texture_;
   int size_, maxSize_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool dirty_ = false;

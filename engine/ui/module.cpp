@@ -10,6 +10,7 @@
 #include "engine/core/setup.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -230,13 +231,17 @@ void RegisterTypes(TypeRegistry& r) {
   r.Register<Button>().Inherits<Selectable>(r).Field("onClick", &Button::onClick);
 }
 
-void RegisterLoaders(Resources& resources) {
+void RegisterLoaders(Engine& engine, Resources& resources) {
   // After the content module's JsonAsset, so the validator lists UI/Atlas.json as data and
   // the atlas check below reads it as an atlas.
-  resources.RegisterLoader<SpriteAtlas>({".json"}, [](const fs::path& file, Resources&, std::string& error) {
+  resources.RegisterLoader<SpriteAtlas>({".json"}, [&engine](const fs::path& file, Resources&, std::string& error) {
     std::string text;
     if (!ReadFile(file, text, error)) return std::shared_ptr<SpriteAtlas>();
-    return SpriteAtlas::Parse(text, file.string(), error);
+    auto atlas = SpriteAtlas::Parse(text, file.string(), error);
+    // On a GPU the image is decoded beside the rest of start-up; headless it never is.
+    auto* rs = engine.Find<RenderSystem>();
+    if (atlas && rs && rs->drawing() && !rs->headless()) atlas->Prefetch();
+    return atlas;
   });
   resources.RegisterLoader<Font>({".ttf"}, [](const fs::path& file, Resources&, std::string& error) {
     std::string text;
@@ -272,7 +277,7 @@ void CheckAtlas(Engine& engine, std::vector<std::string>& errors) {
 
 void InstallUI(Engine& engine, const EngineSetup&) {
   RegisterTypes(engine.Get<TypeRegistry>());
-  RegisterLoaders(engine.Get<Resources>());
+  RegisterLoaders(engine, engine.Get<Resources>());
   UiSystem& ui = engine.Add<UiSystem>(engine);
   EventSystem& events = engine.Add<EventSystem>(engine);
   InstallWorldRaycaster(engine, events);

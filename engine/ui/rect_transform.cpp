@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 
@@ -80,6 +81,13 @@ void RectTransform::Layout(const Rect& parent) {
   const Vec3& p = t.localPosition();
   // Only real moves touch the transform, so its change stamp means something.
   if (p.x != at.x || p.y != at.y) t.SetLocalPosition({at.x, at.y, p.z});
+}
+
+void RectTransform::OnEnable() {
+  Transform* parent = transform().parent();
+  if (!parent || object().GetComponent<Canvas>()) return;  // canvases are placed by the layout pass
+  RectTransform* up = parent->object().GetComponent<RectTransform>();
+  Layout(up ? up->rect() : Rect());
 }
 
 void RectTransform::ForceUpdate() {

@@ -89,6 +89,12 @@ class RectTransform : public Component {
   // The nearest RectTransform above this one, or null.
   RectTransform* parentRectTransform() const;
 
+ protected:
+  // Coming into view: laid out at once against the parent's current rectangle (the layout
+  // pass skips inactive objects, so the placement it had may be stale). Parents come alive
+  // before their children, so a whole subtree shown at once is placed top down.
+  void OnEnable() override;
+
  private:
   friend class UiSystem;
   // Root rectangles (canvases) are set by their canvas, not by a parent.

@@ -103,10 +103,30 @@ int SpriteAtlas::IndexOf(std::string_view name) const {
   return it != sprites_.end() && it->name == name ? int(it - sprites_.begin()) : -1;
 }
 
+SpriteAtlas::~SpriteAtlas() {
+  if (pending_.valid()) pending_.wait();
+}
+
+void SpriteAtlas::Prefetch() const {
+  if (texture_ || pending_.valid()) return;
+  std::string file = imageFile_;
+  pending_ = std::async(std::launch::async, [file] {
+    Decoded d;
+    d.texture = Texture::LoadImage(file, d.error, false);
+    return d;
+  });
+}
+
 const std::shared_ptr<Texture>& SpriteAtlas::texture() const {
   if (!texture_) {
     std::string error;
-    texture_ = Texture::LoadImage(imageFile_, error);
+    if (pending_.valid()) {
+      Decoded d = pending_.get();
+      texture_ = std::move(d.texture);
+      error = std::move(d.error);
+    } else {
+      texture_ = Texture::LoadImage(imageFile_, error, false);
+    }
     if (!texture_) {
       log::Error("Atlas ", file_, ": cannot read its image ", imageFile_, ": ", error);
       texture_ = std::make_shared<Texture>(1, 1, Color(1, 0, 1, 1));

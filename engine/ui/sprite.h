@@ -8,6 +8,7 @@
 // Rectangles are in pixels from the image's top-left; slice borders (9-slice) in pixels.
 // In content a sprite is "coin" (the default atlas UI/Atlas) or "UI/Atlas:coin".
 
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,14 +43,23 @@ class SpriteAtlas {
   const std::vector<Entry>& sprites() const { return sprites_; }  // sorted by name
   // -1 when the atlas has no such sprite.
   int IndexOf(std::string_view name) const;
-  // The atlas image (decoded at the first call; a 1x1 magenta stand-in, logged, if unreadable).
+  // The atlas image (decoded at the first call unless a prefetch has it ready; a 1x1 magenta
+  // stand-in, logged, if unreadable). Its pixels are dropped once they are on the GPU.
   const std::shared_ptr<Texture>& texture() const;
+  // Starts decoding the image on another thread, so start-up goes on meanwhile (once).
+  void Prefetch() const;
+  ~SpriteAtlas();
 
  private:
   std::string file_, imageFile_;
   int width_ = 0, height_ = 0;
   std::vector<Entry> sprites_;
   mutable std::shared_ptr<Texture> texture_;
+  struct Decoded {
+    std::shared_ptr<Texture> texture;
+    std::string error;
+  };
+  mutable std::future<Decoded> pending_;
 };
 
 // A handle to one sprite of an atlas; empty when unset or not found.

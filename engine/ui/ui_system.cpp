@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -25,6 +26,7 @@ void UiSystem::Register(Canvas& canvas) {
 }
 
 void UiSystem::Unregister(Canvas& canvas) {
+  layouts_.erase(&canvas);
   canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
                                  [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; }),
                   canvases_.end());
@@ -83,19 +85,6 @@ RectTransform* EnsureRect(UiSystem& ui, SceneObject& o) {
   return nullptr;
 }
 
-void LayoutChildren(UiSystem& ui, Transform& parent, const Rect& parentRect) {
-  for (Transform* child : parent.children()) {
-    RectTransform* rt = EnsureRect(ui, child->object());
-    if (rt) {
-      rt->Layout(parentRect);
-      LayoutChildren(ui, *child, rt->rect());
-    } else {
-      // A plain object (a 3D model in the canvas): rectangles below it hang off its origin.
-      LayoutChildren(ui, *child, Rect());
-    }
-  }
-}
-
 void SetIfChanged(Transform& t, const Vec3& position, const Quat& rotation, const Vec3& scale) {
   if (t.parent()) {
     Vec3 parentScale = t.parent()->lossyScale();
@@ -152,7 +141,39 @@ void UiSystem::LayoutAll() {
         SetIfChanged(t, Vec3(pixels.x * 0.5f, pixels.y * 0.5f, 0), math::Identity(), Vec3(scale));
       }
     }
-    LayoutChildren(*this, t, rt->rect());
+    LayoutList& list = layouts_[c];
+    if (list.stamp != c->scene().structureStamp()) {
+      list.entries.clear();
+      list.entries.push_back({rt, -1});
+      CollectLayout(t, 0, list);
+      list.stamp = c->scene().structureStamp();  // after any rectangle the collection added
+    }
+    for (size_t e = 1; e < list.entries.size(); ++e) {
+      const LayoutEntry& entry = list.entries[e];
+      entry.rect->Layout(entry.parent >= 0 ? list.entries[size_t(entry.parent)].rect->rect() : Rect());
+    }
+  }
+}
+
+void UiSystem::CollectLayout(Transform& parent, int parentEntry, LayoutList& list) {
+  for (Transform* child : parent.children()) {
+    if (!child->object().activeSelf()) {
+      // Laid out when it comes into view; its graphics get their rectangles now, so code that
+      // places a widget before showing it finds one.
+      std::function<void(Transform&)> ensure = [&](Transform& t) {
+        EnsureRect(*this, t.object());
+        for (Transform* c : t.children()) ensure(*c);
+      };
+      ensure(*child);
+      continue;
+    }
+    if (RectTransform* rt = EnsureRect(*this, child->object())) {
+      list.entries.push_back({rt, parentEntry});
+      CollectLayout(*child, int(list.entries.size()) - 1, list);
+    } else {
+      // A plain object (a 3D model in the canvas): rectangles below it hang off its origin.
+      CollectLayout(*child, -1, list);
+    }
   }
 }
 
@@ -191,7 +212,8 @@ void ClipSide(std::vector<ClipVertex>& poly, std::vector<ClipVertex>& tmp, int a
 
 class CanvasBuilder {
  public:
-  CanvasBuilder(UiSystem& ui, Canvas& canvas) : ui_(ui), canvas_(canvas) {}
+  CanvasBuilder(UiSystem& ui, Canvas& canvas)
+      : ui_(ui), canvas_(canvas), frame_(ui.engine_->clock().frameCount()) {}
 
   void Run() {
     canvas_.batchCount_ = 0;
@@ -204,7 +226,13 @@ class CanvasBuilder {
     State s;
     s.group = CanvasGroup::Resolve(canvas_.object());
     Visit(canvas_.transform(), s, true);
-    for (size_t i = 0; i < canvas_.batchCount_; ++i) canvas_.batches_[i].mesh->MarkChanged();
+    for (size_t i = 0; i < canvas_.batchCount_; ++i) {
+      Canvas::Batch& b = canvas_.batches_[i];
+      const Mesh& m = *b.mesh;
+      const bool same = m.positions == b.lastPositions && m.colors == b.lastColors && m.uvs == b.lastUvs &&
+                        m.indices == b.lastIndices && m.version() > 1;
+      if (!same) b.mesh->MarkChanged();
+    }
     ui_.glyphs().Flush();
   }
 
@@ -304,6 +332,10 @@ class CanvasBuilder {
     b.material = material;
     b.texture = texture;
     Mesh& m = *b.mesh;
+    b.lastPositions.swap(m.positions);
+    b.lastColors.swap(m.colors);
+    b.lastUvs.swap(m.uvs);
+    b.lastIndices.swap(m.indices);
     m.positions.clear();
     m.colors.clear();
     m.uvs.clear();
@@ -366,6 +398,7 @@ class CanvasBuilder {
     Rect bounds = Rect::MinMax(lo, hi);
     const Texture* texture = g.mainTexture();
     if (!texture) texture = ui_.whiteTexture();
+    texture->MarkShown(frame_);
     size_t index = BatchFor(material, texture, bounds);
     bounds_[index].push_back(bounds);
     Mesh& m = *canvas_.batches_[index].mesh;
@@ -382,6 +415,7 @@ class CanvasBuilder {
 
   UiSystem& ui_;
   Canvas& canvas_;
+  uint64_t frame_;
   Mat4 canvasInverse_{1.0f};
   MeshContext ctx_;
   bool depthTest_ = true;
@@ -399,6 +433,8 @@ void UiSystem::Build(Canvas& canvas) {
   if (glyphs_.generation() != generation) {
     CanvasBuilder again(*this, canvas);
     again.Run();
+    // Compared with the first try, not with what the GPU holds: send every batch.
+    for (size_t i = 0; i < canvas.batchCount_; ++i) canvas.batches_[i].mesh->MarkChanged();
     graphics = again.graphics;
     vertices = again.vertices;
   }
@@ -417,6 +453,8 @@ void UiSystem::BuildAll() {
   }
   LayoutAll();
   stats_ = {};
+  // Nothing is drawn: layout (which hit tests read) is all the interface needs.
+  if (auto* rs = engine_->Find<RenderSystem>(); rs && !rs->drawing()) return;
   auto order = drawOrder();
   for (size_t i = 0; i < order.size(); ++i) {
     order[i]->drawRank_ = int(i);

@@ -107,6 +107,19 @@ class UiSystem : public Subsystem {
   VertexHelper scratch_;
   std::unordered_map<const SceneObject*, UiNode> nodes_;
   uint64_t prunedFrame_ = 0;
+  // Per root canvas, the rectangles of its active objects in hierarchy order, each with the
+  // entry whose rectangle it is laid out in (-1: a plain object's zero rectangle). Made again
+  // only when the scene's shape changes; the layout pass just walks it.
+  struct LayoutEntry {
+    RectTransform* rect;
+    int parent;
+  };
+  struct LayoutList {
+    std::vector<LayoutEntry> entries;
+    uint64_t stamp = ~0ull;
+  };
+  std::unordered_map<const Canvas*, LayoutList> layouts_;
+  void CollectLayout(Transform& parent, int parentEntry, LayoutList& list);
 };
 
 }  // namespace engine

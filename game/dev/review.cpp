@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "game/flow/global.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_loading.h"
 #include "game/screens/ui_main.h"
@@ -14,7 +15,7 @@
 namespace lockup {
 
 namespace {
-constexpr std::array<const char*, 12> kScreens{"main", "game",     "win",     "loss",       "second", "settings",
+constexpr std::array<const char*, 13> kScreens{"main", "game",     "play",     "win",      "loss",       "second", "settings",
                                                "rate", "quit",     "progress", "keychest", "luckychest", "store"};
 }
 
@@ -51,6 +52,13 @@ void ScreenReview::Update() {
       main->OnBtnPlayClick();
       playedAt_ = engine().clock().time();
     }
+    return;
+  }
+  // A level played by its kind's bot, through the pointer, up to its end.
+  if (screen == "play") {
+    if (!bot_)
+      if (Global* g = Global::Instance()) bot_ = MiniGameKinds::MakeBot(g->CurLevel.type);
+    if (bot_ && ui->uiGame && ui->uiGame->isOpen()) bot_->Update(engine());
     return;
   }
   // A level in play: end it after a moment the way its mini-game would.

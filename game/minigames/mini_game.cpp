@@ -45,12 +45,22 @@ void PopBanner(engine::SceneObject& o, float fadeDelay, bool celebrate) {
   }
 }
 
+void PulseHint(engine::SceneObject& hint, engine::Tween& pulse) {
+  hint.SetActive(true);
+  pulse.Kill();
+  pulse = TweenExtension::SetYoyo(TweenExtension::DOScaleNew(hint.transform(), 1, 1.1f, 0.8f), -1);
+}
+
+void PutAwayHint(engine::SceneObject* hint, engine::Tween& pulse) {
+  pulse.Kill();
+  if (!hint) return;
+  hint->transform().SetLocalScale(engine::Vec3(1));
+  hint->SetActive(false);
+}
+
 void PulsingHint::Show(engine::SceneObject* hint) {
   hidden_ = false;
-  if (!hint) return;
-  hint->SetActive(true);
-  pulse_.Kill();
-  pulse_ = TweenExtension::SetYoyo(TweenExtension::DOScaleNew(hint->transform(), 1, 1.1f, 0.8f), -1);
+  if (hint) PulseHint(*hint, pulse_);
 }
 
 void PulsingHint::Hide(BaseBehaviour& owner, engine::SceneObject* hint) {
@@ -58,13 +68,7 @@ void PulsingHint::Hide(BaseBehaviour& owner, engine::SceneObject* hint) {
   hidden_ = true;
   engine::Ref<engine::SceneObject> target(hint);
   owner.Invoke(
-      [this, target] {
-        pulse_.Kill();
-        if (engine::SceneObject* h = target.get()) {
-          h->transform().SetLocalScale(engine::Vec3(1));
-          h->SetActive(false);
-        }
-      },
+      [this, target] { PutAwayHint(target.get(), pulse_); },
       0.5f);
 }
 

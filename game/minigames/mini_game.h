@@ -26,6 +26,11 @@ void SetShadowDistance(float distance);
 // "complete" and its particles. A new showing cuts the last one short.
 void PopBanner(engine::SceneObject& banner, float fadeDelay, bool celebrate);
 
+// A screen's hint set pulsing (scale 1 to 1.1 in 0.8 s, InOutQuad, back and forth), and put away
+// again at its rest scale.
+void PulseHint(engine::SceneObject& hint, engine::Tween& pulse);
+void PutAwayHint(engine::SceneObject* hint, engine::Tween& pulse);
+
 // The hint a mini-game screen shows until the first touch: pulsing (scale 1 to 1.1 in 0.8 s,
 // InOutQuad, back and forth), hidden half a second after the first Hide of a showing.
 class PulsingHint {

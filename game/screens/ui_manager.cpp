@@ -32,7 +32,7 @@ UIBase* UIManager::GameScreen(int type) const {
 }
 
 void UIManager::PlaceGameScreens() {
-  // The spec's fields, one per kind, by prefix.
+  // The screen fields, one per kind, by the kind's prefix.
   const std::pair<const char*, engine::Ref<UIBase> UIManager::*> fields[] = {
       {"DaErGuang", &UIManager::uiDaErGuang},     {"DuoZiDan", &UIManager::uiDuoZiDan},
       {"HuanWeiZhi", &UIManager::uiHuanWeiZhi},   {"JiChe", &UIManager::uiJiChe},

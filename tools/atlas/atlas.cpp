@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <stb_image_write.h>
 
+#include "engine/core/qoi.h"
+
 namespace atlas {
 namespace {
 
@@ -79,11 +81,24 @@ std::string indexJson(const Atlas& atlas, const std::string& imageName) {
   return out.str();
 }
 
-void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std::string& stem) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) throw std::runtime_error(dir.string() + ": cannot create: " + ec.message());
-
+void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std::string& stem,
+                const std::filesystem::path& preview) {
+  for (const std::filesystem::path& d : {dir, preview}) {
+    if (d.empty()) continue;
+    std::error_code ec;
+    std::filesystem::create_directories(d, ec);
+    if (ec) throw std::runtime_error(d.string() + ": cannot create: " + ec.message());
+  }
+  // The game reads the quick format (decoded many times faster); the PNG is for looking at.
+  const std::vector<uint8_t> quick = engine::qoi::Encode(atlas.image.rgba.data(), atlas.image.width, atlas.image.height);
+  writeFile(dir / (stem + ".qoi"), quick.data(), quick.size());
+  const std::string index = indexJson(atlas, stem + ".qoi");
+  writeFile(dir / (stem + ".json"), index.data(), index.size());
+  if (preview != dir) {
+    std::error_code gone;
+    std::filesystem::remove(dir / (stem + ".png"), gone);
+  }
+  if (preview.empty()) return;
   std::vector<unsigned char> png;
   auto append = [](void* context, void* data, int size) {
     auto* bytes = static_cast<unsigned char*>(data);
@@ -92,10 +107,8 @@ void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std:
   };
   if (!stbi_write_png_to_func(append, &png, atlas.image.width, atlas.image.height, 4, atlas.image.rgba.data(),
                               atlas.image.width * 4))
-    throw std::runtime_error((dir / (stem + ".png")).string() + ": PNG encoding failed");
-  writeFile(dir / (stem + ".png"), png.data(), png.size());
-  const std::string index = indexJson(atlas, stem + ".png");
-  writeFile(dir / (stem + ".json"), index.data(), index.size());
+    throw std::runtime_error((preview / (stem + ".png")).string() + ": PNG encoding failed");
+  writeFile(preview / (stem + ".png"), png.data(), png.size());
 }
 
 }  // namespace atlas

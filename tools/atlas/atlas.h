@@ -29,8 +29,11 @@ Atlas buildAtlas(const AtlasRecipe& recipe);
 // The index JSON; imageName is the PNG's file name as the index refers to it.
 std::string indexJson(const Atlas& atlas, const std::string& imageName);
 
-// Writes <dir>/<stem>.png and <dir>/<stem>.json, each replaced only once fully written.
-// Throws std::runtime_error naming the file on failure.
-void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std::string& stem);
+// Writes <dir>/<stem>.qoi (what the game reads) and <dir>/<stem>.json (naming the .qoi), and with
+// a preview folder <preview>/<stem>.png to look at (not shipped), each replaced only once fully
+// written; a PNG an older build left in <dir> is removed. Throws std::runtime_error naming the
+// file on failure.
+void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std::string& stem,
+                const std::filesystem::path& preview = {});
 
 }  // namespace atlas

@@ -1,9 +1,9 @@
 // lockup_sfx: synthesises the game's sound clips from a recipe file.
 //
-//   lockup_sfx --recipes content/Audio/sounds.json --out <dir> [name ...]   writes <dir>/<name>.wav (all, or the named)
+//   lockup_sfx --recipes content/Audio/sounds.json --out <dir> [name ...]   writes <dir>/<name>.ogg (all, or the named)
 //   lockup_sfx --recipes content/Audio/sounds.json --check                  checks and renders, writes nothing
 //
-// Clips are 16-bit mono PCM WAV at 44.1 kHz; see tools/README.md for the recipe format.
+// Clips are mono Ogg Vorbis at 44.1 kHz; see tools/README.md for the recipe format.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -47,7 +47,12 @@ int main(int argc, char** argv) {
       } catch (const sfx::RecipeError& e) {
         throw sfx::RecipeError(bank.file + ": " + e.what());
       }
-      if (!check) sfx::writeWav(std::filesystem::path(out) / (s.name + ".wav"), samples);
+      if (!check) {
+        const std::filesystem::path clip = std::filesystem::path(out) / s.name;
+        sfx::writeOgg(clip.string() + ".ogg", samples);
+        std::error_code gone;
+        std::filesystem::remove(clip.string() + ".wav", gone);  // an older build's copy would shadow it
+      }
       ++count;
       seconds += static_cast<double>(samples.size()) / sfx::kSampleRate;
     }

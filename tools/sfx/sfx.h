@@ -74,4 +74,10 @@ std::vector<std::int16_t> toPcm16(const std::vector<float>& samples);
 // Writes a 16-bit mono WAV, replacing `path` only once fully written. Throws std::runtime_error.
 void writeWav(const std::filesystem::path& path, const std::vector<float>& samples);
 
+// Ogg Vorbis (mono, kSampleRate, variable bit rate; quality -0.1 .. 1) as the game ships its
+// clips; writeOgg replaces `path` only once fully written. Throw std::runtime_error.
+constexpr float kOggQuality = 0.3f;
+std::vector<unsigned char> encodeOgg(const std::vector<float>& samples, float quality = kOggQuality);
+void writeOgg(const std::filesystem::path& path, const std::vector<float>& samples, float quality = kOggQuality);
+
 }  // namespace sfx

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <numbers>
 
+#include <vorbis/vorbisenc.h>
+
 #include "tools/sfx/sfx.h"
 
 namespace sfx {
@@ -194,6 +196,22 @@ std::vector<float> render(const Sound& sound) {
   return out;
 }
 
+namespace {
+
+void replaceFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+  const std::filesystem::path tmp = path.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error(tmp.string() + ": cannot write");
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) throw std::runtime_error(path.string() + ": cannot replace: " + ec.message());
+}
+
+}  // namespace
+
 std::vector<std::int16_t> toPcm16(const std::vector<float>& samples) {
   std::vector<std::int16_t> pcm(samples.size());
   for (size_t i = 0; i < samples.size(); ++i)
@@ -212,16 +230,71 @@ void writeWav(const std::filesystem::path& path, const std::vector<float>& sampl
   tag("fmt "); u32(16); u16(1); u16(1); u32(kSampleRate); u32(kSampleRate * 2); u16(2); u16(16);
   tag("data"); u32(dataBytes);
   for (std::int16_t s : pcm) u16(static_cast<std::uint16_t>(s));
+  replaceFile(path, bytes);
+}
 
-  const std::filesystem::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error(tmp.string() + ": cannot write");
+std::vector<unsigned char> encodeOgg(const std::vector<float>& samples, float quality) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, kSampleRate, quality) != 0) {
+    vorbis_info_clear(&info);
+    throw std::runtime_error("the Vorbis encoder refused mono " + std::to_string(kSampleRate) + " Hz");
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) throw std::runtime_error(path.string() + ": cannot replace: " + ec.message());
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_comment_add_tag(&comment, "ENCODER", "lockup_sfx");
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);  // one stream per file: any serial number does
+
+  std::vector<unsigned char> bytes;
+  ogg_page page;
+  auto put = [&](const ogg_page& pg) {
+    bytes.insert(bytes.end(), pg.header, pg.header + pg.header_len);
+    bytes.insert(bytes.end(), pg.body, pg.body + pg.body_len);
+  };
+  ogg_packet header, commentPacket, codebooks;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codebooks);
+  while (ogg_stream_flush(&stream, &page) != 0) put(page);  // audio starts on a page of its own
+
+  const size_t chunk = 4096;
+  for (size_t at = 0;; at += chunk) {
+    const size_t n = at < samples.size() ? std::min(chunk, samples.size() - at) : 0;
+    if (n == 0) {
+      vorbis_analysis_wrote(&dsp, 0);  // the end of the stream
+    } else {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+      for (size_t i = 0; i < n; ++i) buffer[0][i] = std::clamp(samples[at + i], -1.f, 1.f);
+      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) put(page);
+      }
+    }
+    if (n == 0) break;
+  }
+  while (ogg_stream_flush(&stream, &page) != 0) put(page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return bytes;
+}
+
+void writeOgg(const std::filesystem::path& path, const std::vector<float>& samples, float quality) {
+  replaceFile(path, encodeOgg(samples, quality));
 }
 
 }  // namespace sfx

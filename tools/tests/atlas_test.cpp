@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "engine/core/qoi.h"
 #include "tools/atlas/atlas.h"
 
 namespace {
@@ -314,16 +316,29 @@ TEST_F(AtlasBuild, EdgesAreExtrudedIntoThePadding) {
 TEST_F(AtlasBuild, WritesAPngThatReadsBackTheSame) {
   const atlas::Atlas a = atlas::buildAtlas(recipe);
   const auto dir = std::filesystem::temp_directory_path() / ("lockup_atlas_test_" + std::to_string(::getpid()));
-  atlas::writeAtlas(a, dir / "UI", "Atlas");
+  atlas::writeAtlas(a, dir / "UI", "Atlas", dir / "preview");
   int w = 0, h = 0, n = 0;
-  unsigned char* png = stbi_load((dir / "UI" / "Atlas.png").c_str(), &w, &h, &n, 4);
+  EXPECT_FALSE(std::filesystem::exists(dir / "UI" / "Atlas.png")) << "the PNG is not shipped";
+  unsigned char* png = stbi_load((dir / "preview" / "Atlas.png").c_str(), &w, &h, &n, 4);
   ASSERT_NE(png, nullptr);
   EXPECT_EQ(w, a.image.width);
   EXPECT_EQ(h, a.image.height);
   EXPECT_EQ(std::memcmp(png, a.image.rgba.data(), a.image.rgba.size()), 0);
   stbi_image_free(png);
   EXPECT_TRUE(std::filesystem::exists(dir / "UI" / "Atlas.json"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "UI" / "Atlas.png.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "preview" / "Atlas.png.tmp"));
+  // The quick copy the game reads holds the same pixels, and the index names it.
+  std::ifstream in(dir / "UI" / "Atlas.qoi", std::ios::binary);
+  const std::string quick((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> rgba;
+  std::string error;
+  ASSERT_TRUE(engine::qoi::Decode(reinterpret_cast<const uint8_t*>(quick.data()), quick.size(), rgba, w, h, error))
+      << error;
+  EXPECT_EQ(w, a.image.width);
+  EXPECT_EQ(h, a.image.height);
+  EXPECT_TRUE(rgba == a.image.rgba);
+  std::ifstream index(dir / "UI" / "Atlas.json");
+  EXPECT_EQ(nlohmann::json::parse(index)["image"], "Atlas.qoi");
   std::filesystem::remove_all(dir);
 }
 

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include "tools/sfx/sfx.h"
 
@@ -159,6 +163,35 @@ TEST(Sfx, WavHasTheRightHeaderAndSamples) {
   EXPECT_EQ(u32(40), s.size() * 2);
   const std::vector<std::int16_t> pcm = sfx::toPcm16(s);
   for (size_t i = 0; i < pcm.size(); ++i) ASSERT_EQ(static_cast<std::int16_t>(u16(44 + i * 2)), pcm[i]);
+}
+
+// The shipped clips: Ogg Vorbis that decodes to the rendered clip's length, level and pitch.
+TEST(Sfx, OggDecodesToTheSameClipInAFractionOfTheBytes) {
+  const std::vector<float> s = sfx::render(onlySound(R"({"layers": [{"freq": 440, "length": 0.5}]})"));
+  const std::vector<unsigned char> ogg = sfx::encodeOgg(s);
+  ASSERT_GT(ogg.size(), 4u);
+  EXPECT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS");
+  EXPECT_LT(ogg.size(), s.size() * 2 / 5) << "well under the 16-bit WAV's size";
+  int channels = 0, rate = 0;
+  short* pcm = nullptr;
+  const int frames = stb_vorbis_decode_memory(ogg.data(), static_cast<int>(ogg.size()), &channels, &rate, &pcm);
+  ASSERT_GT(frames, 0);
+  ASSERT_NE(pcm, nullptr);
+  EXPECT_EQ(channels, 1);
+  EXPECT_EQ(rate, sfx::kSampleRate);
+  EXPECT_EQ(static_cast<size_t>(frames), s.size()) << "not a sample more or less";
+  std::vector<float> decoded(static_cast<size_t>(frames));
+  for (size_t i = 0; i < decoded.size(); ++i) decoded[i] = pcm[i] / 32768.f;
+  std::free(pcm);
+  EXPECT_NEAR(peakOf(decoded), peakOf(s), 0.05f);
+  // The same pitch: as many rising zero crossings (440 in a second).
+  auto rises = [](const std::vector<float>& v) {
+    int n = 0;
+    for (size_t i = 1; i < v.size(); ++i) n += v[i - 1] < 0 && v[i] >= 0;
+    return n;
+  };
+  EXPECT_NEAR(rises(decoded), rises(s), 2);
+  EXPECT_NEAR(rises(s), 220, 2);
 }
 
 struct BadSound {

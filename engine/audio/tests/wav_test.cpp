@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/clip.h"
+#include "engine/audio/mixer.h"
 #include "engine/audio/module.h"
 #include "engine/content/tests/fixtures.h"
 #include "engine/core/setup.h"
@@ -109,21 +110,60 @@ TEST(Wav, ResourcesLoadClipsAndReportBadFilesWithPathAndReason) {
 namespace engine::testing {
 namespace {
 
+TEST(Ogg, ANonVorbisStreamIsRefusedWithAReason) {
+  AudioClip clip;
+  std::string error;
+  for (std::string bytes : {std::string(), std::string("OggS") + std::string(60, '\0'), ConstantWav(44100, 441, 1000)}) {
+    error.clear();
+    EXPECT_FALSE(ParseOgg(bytes, clip, error));
+    EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
+  }
+}
+
 // The clips the build synthesises must all load.
 TEST(Wav, GeneratedClipsLoad) {
   std::filesystem::path dir = std::filesystem::path(LOCKUP_GENERATED_DIR) / "Audio";
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) GTEST_SKIP() << "no generated clips in " << dir;
-  int clips = 0;
+  int clips = 0, oggs = 0;
   for (auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".wav") continue;
+    if (entry.path().extension() != ".ogg" && entry.path().extension() != ".wav") continue;
     std::string error;
-    auto clip = LoadWav(entry.path(), error);
+    auto clip = LoadClip(entry.path(), error);
     ASSERT_TRUE(clip) << entry.path() << ": " << error;
     EXPECT_GT(clip->length(), 0.0) << entry.path();
     ++clips;
+    if (entry.path().extension() != ".ogg") continue;
+    ++oggs;
+    // Kept compressed until it plays: decoding gives exactly the announced length.
+    EXPECT_FALSE(clip->decoded()) << entry.path();
+    EXPECT_TRUE(clip->samples.empty());
+    const size_t frames = clip->frames();
+    ASSERT_TRUE(clip->Decode()) << entry.path();
+    EXPECT_TRUE(clip->decoded());
+    EXPECT_EQ(clip->frames(), frames) << entry.path();
+    EXPECT_EQ(clip->samples.size(), frames * size_t(clip->channels));
   }
   EXPECT_GT(clips, 0);
+  EXPECT_EQ(oggs, clips) << "the build ships its clips as Ogg Vorbis";
+}
+
+// A compressed clip is decoded when it starts on a mixer that makes sound, and not before.
+TEST(Ogg, DecodedWhenItFirstPlaysWithSound) {
+  std::filesystem::path file = std::filesystem::path(LOCKUP_GENERATED_DIR) / "Audio" / "button.ogg";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) GTEST_SKIP() << "no generated clip " << file;
+  std::string error;
+  std::shared_ptr<const AudioClip> clip = LoadClip(file, error);
+  ASSERT_TRUE(clip) << error;
+  Mixer silent(44100);
+  silent.SetMakesSound(false);
+  EXPECT_TRUE(silent.Start(clip, {}).valid());
+  EXPECT_FALSE(clip->decoded()) << "the silent device plays it on in time without samples";
+  Mixer loud(44100);
+  EXPECT_TRUE(loud.Start(clip, {}).valid());
+  EXPECT_TRUE(clip->decoded());
+  EXPECT_EQ(clip->samples.size(), clip->frames() * size_t(clip->channels));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/render/mesh.h"
@@ -163,6 +165,30 @@ TEST(PrimitiveParts, BakeColoursAndPlacesEachPart) {
   EXPECT_EQ(m.colors.back(), head.color);
   EXPECT_NEAR(m.bounds().max().y, 2.25f, 1e-4f);
   EXPECT_NEAR(m.bounds().min().y, -1, 1e-4f);
+}
+
+TEST(PrimitiveMesh, FanLiesFlatFacingUpAndSpansItsAngle) {
+  const Mesh fan = Mesh::Fan(3, 90, 6);
+  std::string why;
+  ASSERT_TRUE(fan.Validate(why)) << why;
+  EXPECT_EQ(fan.triangleCount(), 6u);
+  float minAngle = 180, maxAngle = -180;
+  for (size_t v = 1; v < fan.positions.size(); ++v) {
+    const Vec3& p = fan.positions[v];
+    EXPECT_FLOAT_EQ(p.y, 0);
+    EXPECT_NEAR(glm::length(p), 3, 1e-5f) << "every rim vertex on the radius";
+    const float a = glm::degrees(std::atan2(p.x, p.z));
+    minAngle = std::min(minAngle, a);
+    maxAngle = std::max(maxAngle, a);
+  }
+  EXPECT_NEAR(minAngle, -45, 1e-3f);
+  EXPECT_NEAR(maxAngle, 45, 1e-3f);
+  for (size_t i = 0; i + 2 < fan.indices.size(); i += 3) {
+    const Vec3 &a = fan.positions[fan.indices[i]], &b = fan.positions[fan.indices[i + 1]],
+               &c = fan.positions[fan.indices[i + 2]];
+    EXPECT_GT(glm::cross(b - a, c - a).y, 0) << "triangle " << i / 3 << " faces down";
+  }
+  EXPECT_EQ(Mesh::Fan(1, 500, 4).positions.back(), Mesh::Fan(1, 360, 4).positions.back()) << "clamped to a full turn";
 }
 
 }  // namespace

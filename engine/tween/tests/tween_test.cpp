@@ -618,6 +618,27 @@ TEST(Tween, ShakeFadesOut) {
   EXPECT_GT(early, 2 * late);
 }
 
+TEST(Tween, ShakeRotationSwingsAboutTheStartAndEndsOnIt) {
+  TweenWorld w(7);
+  auto& o = w.Make();
+  const Quat start = math::Euler({0, 30, 0});
+  o.transform().SetLocalRotation(start);
+  Tweens::ShakeRotation(o.transform(), 0.5f, Vec3(0, 0, 40), 10, 90, true);
+  float peak = 0;
+  for (int i = 0; i < 40; ++i) {
+    w.engine.Frame(1.0 / 60);
+    const Quat q = o.transform().localRotation();
+    // The turn from the start stays about the local z axis, within the strength.
+    const Vec3 turn = math::ToEuler(glm::inverse(start) * q);
+    const float z = turn.z > 180 ? turn.z - 360 : turn.z;
+    peak = std::max(peak, std::abs(z));
+    EXPECT_NEAR(glm::dot(glm::inverse(start) * q * math::kUp, math::kForward), 0, 1e-4f) << "frame " << i;
+  }
+  EXPECT_GT(peak, 8) << "it did shake";
+  EXPECT_LE(peak, 40.01f);
+  EXPECT_NEAR(std::abs(glm::dot(o.transform().localRotation(), start)), 1, 1e-6f) << "back on the start";
+}
+
 // ---- safety in callbacks --------------------------------------------------------------------
 
 TEST(Tween, CallbacksMayKillAndMakeTweensDuringTheUpdate) {

@@ -38,15 +38,21 @@ struct StandInKind {
 };
 
 struct AutoRun {
-  explicit AutoRun(int levels) : f({}, "Main") {
+  // keys: the keys held at the start (three open the key chest after the first win).
+  explicit AutoRun(int levels, int keys = 0) : f(Seed(dir, keys), "Main") {
     f.host().Answer("internalIsVideoAdsReady", true);
     f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video", 30);
     driver = &Autoplay::Start(f.h.engine(), levels);
     driver->print = [this](const std::string& line) { lines.push_back(line); };
   }
+  static std::filesystem::path Seed(engine::testing::TempDir& d, int keys) {
+    if (keys) engine::Prefs::Open(d.path() / "prefs.db")->SetInt("KeyCount", keys);
+    return keys ? d.path() : std::filesystem::path();
+  }
   bool RunToTheEnd(double seconds = 300) {
     return f.h.RunUntil([&] { return f.h.engine().quitRequested(); }, seconds);
   }
+  engine::testing::TempDir dir;  // before the flow, which opens the store in it
   Flow f;
   Autoplay* driver;
   std::vector<std::string> lines;
@@ -56,7 +62,7 @@ struct AutoRun {
 
 TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
   StandInKind kind([] { return std::make_unique<StandInBot>(false); });
-  AutoRun run(4);
+  AutoRun run(4, 3);
   ASSERT_TRUE(run.RunToTheEnd());
   EXPECT_EQ(run.f.h.engine().exitCode(), 0);
   EXPECT_EQ(run.driver->played(), 4);
@@ -79,7 +85,8 @@ TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
   EXPECT_NE(run.lines[5].find(" MB at the end, peak "), std::string::npos) << run.lines[5];
   EXPECT_EQ(run.lines[5].find("after 100 levels"), std::string::npos) << run.lines[5];
   EXPECT_EQ(run.driver->visits().at("Progress"), 4) << "the progress bar after every win";
-  EXPECT_EQ(run.driver->visits().at("BestReward"), 4) << "the key chest after every win";
+  EXPECT_EQ(run.driver->visits().at("BestReward"), 1) << "the key chest once, for the three keys held";
+  EXPECT_EQ(run.f.h.prefs().GetInt("KeyCount"), 0) << "spent on the chest";
   EXPECT_EQ(run.driver->visits().at("Reward"), 1) << "the lucky chest after level 3";
 }
 

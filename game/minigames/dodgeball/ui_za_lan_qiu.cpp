@@ -70,22 +70,7 @@ void UIZaLanQiu::UpdateAnim() {
 }
 
 void UIZaLanQiu::Banner(engine::Image* banner, bool cheer) {
-  if (!banner) return;
-  engine::SceneObject& o = banner->object();
-  // The banner and its lettering fade together; a new showing cuts the last one short.
-  const auto graphics = o.GetComponentsInChildren<engine::Graphic>(true);
-  for (engine::Graphic* g : graphics) engine::Tweens::Kill(&g->object());
-  engine::Tweens::Kill(&o.transform());
-  o.SetActive(true);
-  TweenExtension::DOScaleBig(o.transform(), 0.4f);
-  for (engine::Graphic* g : graphics)
-    TweenExtension::DoAlpha(*g, 1, 0, 0.4f).SetDelay(0.6f).SetEase(engine::Ease::InQuad);
-  if (!cheer) return;
-  AudioManager::PlayAudio("complete");
-  if (auto* ps = o.GetComponentInChildren<engine::ParticleSystem>(true)) {
-    ps->object().SetActive(true);
-    ps->Play(true);
-  }
+  if (banner) minigame::PopBanner(banner->object(), 0.6f, cheer);
 }
 
 void UIZaLanQiu::ShowNice() { Banner(nice.get(), true); }

@@ -66,37 +66,27 @@ void UIDuoZiDan::ShowPoint(int cur, int max) {
   if (UIPoint* row = PointRow()) row->ShowPoint(cur, max);
 }
 
-void UIDuoZiDan::Pop(engine::Image& banner) {
-  engine::SceneObject& o = banner.object();
-  const auto graphics = o.GetComponentsInChildren<engine::Graphic>(true);
-  for (engine::Graphic* g : graphics) engine::Tweens::Kill(&g->object());
-  engine::Tweens::Kill(&o.transform());
-  o.SetActive(true);
-  TweenExtension::DOScaleBig(o.transform(), 0.4f);
-  for (engine::Graphic* g : graphics)
-    TweenExtension::DoAlpha(*g, 1, 0, 0.4f).SetDelay(0.6f).SetEase(engine::Ease::InQuad);
-  if (auto* ps = o.GetComponentInChildren<engine::ParticleSystem>(true)) {
-    ps->object().SetActive(true);
-    ps->Play(true);
-  }
+// "complete" sounds whether or not the screen has the banner.
+void UIDuoZiDan::Pop(engine::Image* banner) {
+  if (banner)
+    minigame::PopBanner(banner->object(), 0.6f, true);
+  else
+    AudioManager::PlayAudio("complete");
 }
 
 void UIDuoZiDan::ShowNice() {
-  AudioManager::PlayAudio("complete");
-  if (!nice) return;
-  if (auto* rect = nice->object().GetComponent<engine::RectTransform>()) {
+  if (auto* rect = nice ? nice->object().GetComponent<engine::RectTransform>() : nullptr) {
     engine::Vec2 at = rect->anchoredPosition;
     rect->SetAnchoredPosition({at.x, kNiceHeight});
   }
-  Pop(*nice);
+  Pop(nice.get());
 }
 
 void UIDuoZiDan::ShowOmg() {
-  AudioManager::PlayAudio("complete");
-  if (omgs.empty()) return;
+  if (omgs.empty()) return Pop(nullptr);
   engine::Image* banner = omgs[size_t(index) % omgs.size()].get();
   ++index;
-  if (banner) Pop(*banner);
+  Pop(banner);
 }
 
 void UIDuoZiDan::ShowHint() {

@@ -45,7 +45,7 @@ class UIDuoZiDan : public UIBase {
   static void Register(engine::TypeRegistry& registry);
 
  private:
-  void Pop(engine::Image& banner);
+  void Pop(engine::Image* banner);
   engine::SceneObject* GestureParent() const;
   engine::Tween hintPulse_, hint2Pulse_, gestureMove_;
 };

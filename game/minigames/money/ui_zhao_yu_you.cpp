@@ -12,6 +12,7 @@
 #include "engine/ui/ui_fields.h"
 #include "game/base/tween_extension.h"
 #include "game/flow/global.h"
+#include "game/minigames/mini_game.h"
 #include "game/minigames/money/jing_cha_controller.h"
 #include "game/minigames/money/player_ctrl.h"
 #include "game/minigames/money/zhao_yu_you_manager.h"
@@ -109,11 +110,7 @@ void UIZhaoYuYou::Suo() { isAimNotMove = true; }
 
 void UIZhaoYuYou::ShowHint() {
   hasHide = false;
-  if (hint) {
-    hint->SetActive(true);
-    hintPulse_.Kill();
-    hintPulse_ = TweenExtension::SetYoyo(TweenExtension::DOScaleNew(hint->transform(), 1, 1.1f, 0.8f), -1);
-  }
+  if (hint) minigame::PulseHint(*hint, hintPulse_);
   if (!hand) return;
   handMove_.Kill();
   if (IsTutorialLevel()) {
@@ -129,13 +126,7 @@ void UIZhaoYuYou::HideHint() {
   if (hasHide || !hint || !hint->activeSelf()) return;
   hasHide = true;
   Invoke(
-      [this] {
-        hintPulse_.Kill();
-        if (hint) {
-          hint->transform().SetLocalScale(engine::Vec3(1));
-          hint->SetActive(false);
-        }
-      },
+      [this] { minigame::PutAwayHint(hint.get(), hintPulse_); },
       0.5f);
   Invoke(
       [this] {

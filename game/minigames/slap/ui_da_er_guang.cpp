@@ -32,23 +32,14 @@ void UIDaErGuang::SetBiaoPan(int index) {
 
 void UIDaErGuang::ShowHint() {
   hasHide = false;
-  if (!hint) return;
-  hint->SetActive(true);
-  hintPulse_.Kill();
-  hintPulse_ = TweenExtension::SetYoyo(TweenExtension::DOScaleNew(hint->transform(), 1, 1.1f, 0.8f), -1);
+  if (hint) minigame::PulseHint(*hint, hintPulse_);
 }
 
 void UIDaErGuang::HideHint() {
   if (hasHide) return;
   hasHide = true;
   Invoke(
-      [this] {
-        hintPulse_.Kill();
-        if (hint) {
-          hint->transform().SetLocalScale(engine::Vec3(1));
-          hint->SetActive(false);
-        }
-      },
+      [this] { minigame::PutAwayHint(hint.get(), hintPulse_); },
       0.5f);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/host/testing.h"
 #include "engine/prefs/prefs.h"
 #include "engine/testing/harness.h"
@@ -19,6 +20,7 @@
 #include "game/base/data_tables.h"
 #include "game/flow/global.h"
 #include "game/lockup.h"
+#include "game/services/audio_manager.h"
 
 namespace lockup::testing {
 
@@ -33,6 +35,14 @@ inline BetterList<Level> LevelRows(const char* table = "Level") {
   return ParseTable<Level>(bytes.str());
 }
 
+// The level numbers of the table's rows of the kind, in table order.
+inline std::vector<int> LevelsOfType(int type, const char* table = "Level") {
+  std::vector<int> out;
+  for (const Level& l : LevelRows(table))
+    if (l.type == type) out.push_back(l.id);
+  return out;
+}
+
 // The level number of the first row that plays the asset ("Level_5_1"), or 0.
 inline int LevelOf(const std::string& asset, const char* table = "Level") {
   for (const Level& l : LevelRows(table))
@@ -42,8 +52,10 @@ inline int LevelOf(const std::string& asset, const char* table = "Level") {
 
 struct KindFixture {
   // The store is seeded before the harness opens it: the stored level, then whatever `seed` adds.
-  explicit KindFixture(int level, const std::function<void(engine::Prefs&)>& seed = {}, uint64_t randomSeed = 1)
-      : h(Definition(), Options(Seed(dir, level, seed), randomSeed)) {
+  // `content`: content roots searched before the game's own (empty: the game's content alone).
+  explicit KindFixture(int level, const std::function<void(engine::Prefs&)>& seed = {}, uint64_t randomSeed = 1,
+                       std::vector<std::filesystem::path> content = {})
+      : h(Definition(), Options(Seed(dir, level, seed), randomSeed, std::move(content))) {
     h.Step(2);
     host().ClearCalls();
   }
@@ -54,10 +66,12 @@ struct KindFixture {
     if (seed) seed(*prefs);
     return d.path();
   }
-  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, uint64_t randomSeed) {
+  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, uint64_t randomSeed,
+                                                 std::vector<std::filesystem::path> content) {
     engine::testing::HarnessOptions o;
     o.dataDir = std::move(dataDir);
     o.seed = randomSeed;
+    o.contentRoots = std::move(content);
     return o;
   }
 
@@ -91,6 +105,13 @@ struct KindFixture {
   bool Logged(const Event& e) {
     auto all = Events();
     return std::find(all.begin(), all.end(), e) != all.end();
+  }
+
+  // The sound is playing now.
+  bool Playing(const std::string& sound) {
+    AudioManager* audio = AudioManager::Instance();
+    engine::AudioSource* voice = audio ? audio->SingleVoice(sound) : nullptr;
+    return voice && voice->isPlaying();
   }
 
   engine::testing::TempDir dir;  // before the harness, which opens the store in it

@@ -360,6 +360,7 @@ TEST(RewardChain, EveryOfferDeclinedGrantsOnlyTheWinAndTheFreeChestsAndStillGoes
     SCOPED_TRACE(c.what);
     Seed s;
     s.coins = 20;
+    s.keys = 3;  // the key chest opens for three keys held
     Player p(s, false);
     std::vector<int> told;
     p.global().AddChangePlayerSkin([&](int id) { told.push_back(id); });
@@ -377,11 +378,11 @@ TEST(RewardChain, EveryOfferDeclinedGrantsOnlyTheWinAndTheFreeChestsAndStillGoes
     EXPECT_EQ(p.Owned(), std::vector<int>{1}) << "the skin on offer is not granted";
     EXPECT_EQ(p.Stored("ChaProgressIndex"), 1) << "the bar goes on to the next skin";
 
-    ASSERT_TRUE(p.h.WaitUntilShown(kBest)) << "the key chest follows every win, even with no keys held";
+    ASSERT_TRUE(p.h.WaitUntilShown(kBest)) << "three keys held: the key chest follows the win";
     Player::Visit v = p.KeyChest(false, grey);
     EXPECT_EQ(v.opened, 3) << "the visit's own three keys";
     EXPECT_EQ(v.keyVideos, 0);
-    EXPECT_EQ(p.Stored("KeyCount"), 0) << "never below 0, no keys granted";
+    EXPECT_EQ(p.Stored("KeyCount"), 0) << "the three spent, no keys granted";
 
     EXPECT_EQ(p.LuckyChest(false, grey), 0);
     p.NextLevelShown(4);
@@ -418,6 +419,7 @@ TEST(RewardChain, TheStoresChangedSkinDressesThePrisonerOfThisLevelAndTheNext) {
   s.index = -1;  // no progress bar in the chain: the store is what is looked at
   s.owned = "1,9";
   s.worn = 1;
+  s.keys = 3;  // so the key chest follows the win
   Player p(s, true);
   ASSERT_TRUE(p.h.WaitUntilShown("Canvas/Main"));
   ASSERT_TRUE(p.LevelPlayerSkin()) << "the slap level has the player's prisoner";

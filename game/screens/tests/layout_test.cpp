@@ -228,6 +228,7 @@ std::vector<Param> AllScreens() {
       {"slap_graded", "game", "1", 0, {"Canvas/DaErGuang/Touch"}, 0.3},
       {"game_level3", "game", "1", 0, {}, 5, 3},  // the third level: another kind than the slap
       {"bus_loading", "game", "1", 0, {}, 5, FirstLevelOfType(5)},
+      {"escape", "game", "1", 0, {}, 5, FirstLevelOfType(10)},
       {"keychest", "keychest"}, {"keychest_coins", "keychest", allSkins},
       {"keychest_opened", "keychest", "1", 0, {"Canvas/BestReward/Grids/Cell4", "Canvas/BestReward/Grids/Cell0"}},
       {"luckychest", "luckychest"}, {"luckychest_opened", "luckychest", "1", 0, {"Canvas/Reward/BtnAdGet"}},

@@ -7,14 +7,12 @@
 
 #include <string>
 
-#include "engine/audio/audio.h"
 #include "engine/ui/testing.h"
 #include "game/flow/global.h"
 #include "game/minigames/bus/ji_che_manager.h"
 #include "game/minigames/bus/qiu_che.h"
 #include "game/minigames/bus/ui_ji_che.h"
 #include "game/minigames/tests/kind_fixture.h"
-#include "game/services/audio_manager.h"
 
 namespace lockup::testing {
 
@@ -55,13 +53,6 @@ struct Yard : KindFixture {
     bool reached = h.RunUntil([&] { return !JiCheManager::Instance() || bus().Count() >= count || !m().canPress; }, timeout);
     Lift();
     return reached;
-  }
-
-  // The sound is playing now.
-  bool Sounded(const std::string& name) {
-    AudioManager* a = AudioManager::Instance();
-    engine::AudioSource* voice = a ? a->SingleVoice(name) : nullptr;
-    return voice && voice->isPlaying();
   }
 
   // The second-chance video, watched.

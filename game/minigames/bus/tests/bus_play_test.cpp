@@ -116,7 +116,7 @@ TEST(BusLoading, SwellsFromThe32ndBurstsAtThe56thAndTheSecondChanceGoesOnFromThe
 
   ASSERT_TRUE(y.h.RunUntil([&] { return !y.m().canMove; }, 6)) << "held on, the bus bursts";
   EXPECT_EQ(bus.Count(), JiCheManager::kBurstAt) << "the 56th bursts it and nobody boards after";
-  EXPECT_TRUE(y.Sounded("8_BaoZha"));
+  EXPECT_TRUE(y.Playing("8_BaoZha"));
   EXPECT_FALSE(bus.back->activeSelf());
   EXPECT_FALSE(bus.anim->enabled());
   for (auto& piece : bus.explores) EXPECT_FALSE(piece->isKinematic) << piece->object().name() << " flies";
@@ -281,16 +281,16 @@ TEST(BusLoading, BrakesHornAndBannerSoundAtTheirMoments) {
   Yard y(LevelOf("Level_5_1"));
   y.StartPlaying();
   y.h.Advance(0.3);
-  EXPECT_FALSE(y.Sounded("18_SaChe"));
-  ASSERT_TRUE(y.h.RunUntil([&] { return y.Sounded("18_SaChe"); }, 0.2)) << "the brakes 0.4 s after play";
+  EXPECT_FALSE(y.Playing("18_SaChe"));
+  ASSERT_TRUE(y.h.RunUntil([&] { return y.Playing("18_SaChe"); }, 0.2)) << "the brakes 0.4 s after play";
   ASSERT_TRUE(y.WaitForBus());
   ASSERT_TRUE(y.LoadUntil(46));
   const int loaded = y.bus().Count();
-  EXPECT_EQ(y.Sounded("complete"), y.page().BannerFor(loaded) != nullptr) << loaded << " aboard";
-  EXPECT_FALSE(y.Sounded("9_LaBa"));
-  ASSERT_TRUE(y.h.RunUntil([&] { return y.Sounded("9_LaBa"); }, 0.25)) << "the horn 0.2 s after the lift";
+  EXPECT_EQ(y.Playing("complete"), y.page().BannerFor(loaded) != nullptr) << loaded << " aboard";
+  EXPECT_FALSE(y.Playing("9_LaBa"));
+  ASSERT_TRUE(y.h.RunUntil([&] { return y.Playing("9_LaBa"); }, 0.25)) << "the horn 0.2 s after the lift";
   y.h.Advance(0.6);
-  ASSERT_TRUE(y.h.RunUntil([&] { return y.Sounded("18_SaChe"); }, 1)) << "the next bus brakes";
+  ASSERT_TRUE(y.h.RunUntil([&] { return y.Playing("18_SaChe"); }, 1)) << "the next bus brakes";
 }
 
 TEST(BusLoading, TheLevelsGravityGoesWithIt) {

@@ -4,26 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio.h"
 #include "engine/core/input.h"
-#include "engine/host/testing.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs/prefs.h"
-#include "engine/testing/harness.h"
-#include "engine/testing/support.h"
 #include "engine/ui/testing.h"
-#include "game/base/data_tables.h"
-#include "game/flow/global.h"
 #include "game/flow/mini_game_kind.h"
-#include "game/lockup.h"
 #include "game/minigames/dodgeball/ai_runner.h"
 #include "game/minigames/dodgeball/level_rules.h"
 #include "game/minigames/dodgeball/runner.h"
@@ -31,12 +24,9 @@
 #include "game/minigames/dodgeball/ui_za_lan_qiu.h"
 #include "game/minigames/dodgeball/za_ren_aim_line.h"
 #include "game/minigames/dodgeball/za_ren_manager.h"
-#include "game/services/audio_manager.h"
+#include "game/minigames/tests/kind_fixture.h"
 
 namespace lockup::testing {
-
-using engine::testing::Harness;
-using Event = std::vector<engine::HostValue>;
 
 inline const char* const kTouch = "Canvas/ZaLanQiu/Touch";
 
@@ -51,7 +41,7 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 inline std::vector<int> DodgeballLevels(bool throwing) {
   const std::filesystem::path content = std::filesystem::path(LOCKUP_SOURCE_DIR) / "content";
   std::vector<int> out;
-  for (const Level& l : ParseTable<Level>(ReadFile(content / "Data/Level.csv"))) {
+  for (const Level& l : LevelRows()) {
     if (l.type != 11) continue;
     const auto asset = nlohmann::json::parse(
         ReadFile(content / ("Levels/Level_11_" + std::to_string(l.typeid_) + ".template.json")), nullptr, false);
@@ -68,46 +58,28 @@ inline std::vector<int> DodgeballLevels(bool throwing) {
   return out;
 }
 
-struct Match {
-  // skin: the skin the store has the player wearing (0: the first one's).
-  explicit Match(int level, uint64_t seed = 1, int skin = 0) : h(Definition(), Options(Seed(dir, level, skin), seed)) {
-    h.Step(2);
-    host().ClearCalls();
-  }
-  static std::filesystem::path Seed(engine::testing::TempDir& d, int level, int skin) {
-    auto prefs = engine::Prefs::Open(d.path() / "prefs.db");
-    prefs->SetInt("CurLevel", level);
-    if (skin > 0) prefs->SetInt("PlayerID", skin);
-    return d.path();
-  }
-  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, uint64_t seed) {
-    engine::testing::HarnessOptions o;
-    o.dataDir = std::move(dataDir);
-    o.seed = seed;
-    return o;
-  }
+// The first of them; 0 when there is none.
+inline int First(bool throwing) {
+  auto levels = DodgeballLevels(throwing);
+  return levels.empty() ? 0 : levels.front();
+}
 
-  engine::TestHost& host() { return engine::testing::GetTestHost(h.engine()); }
+struct Match : KindFixture {
+  // skin: the skin the store has the player wearing (0: the first one's).
+  explicit Match(int level, uint64_t seed = 1, int skin = 0)
+      : KindFixture(
+            level,
+            [skin](engine::Prefs& p) {
+              if (skin > 0) p.SetInt("PlayerID", skin);
+            },
+            seed) {}
+
   ZaRenManager& m() { return *ZaRenManager::Instance(); }
   UIZaLanQiu& page() { return *m().uiZaLanQiu; }
   Runner& player() { return *m().runner; }
   Runner& ai(int i) { return *m().aiRunners[size_t(i)]; }
 
-  bool Tap(std::string_view path) {
-    if (!h.WaitUntilShown(path)) return false;
-    engine::SceneObject* button = h.Find(path);
-    if (!h.RunUntil([&] { return button->transform().localScale().x >= 0.999f; }, 5)) return false;
-    h.Advance(0.05);
-    return h.Press(path);
-  }
-  // From the main screen to the match's screen; the play button's own analytics are checked and cleared.
-  void StartPlaying() {
-    ASSERT_TRUE(h.WaitUntilHidden("Canvas/Common/Fade")) << "the doors are open";
-    ASSERT_TRUE(Tap("Canvas/Main/BtnPlay"));
-    ASSERT_TRUE(h.WaitUntilShown("Canvas/ZaLanQiu"));
-    ASSERT_TRUE(Logged({"Level1-50", "level_try", std::to_string(StoredLevel())}));
-    host().ClearCalls();
-  }
+  void StartPlaying() { KindFixture::StartPlaying("Canvas/ZaLanQiu"); }
   // Until the match is live (the thrower is ready at the spot).
   void UntilLive() { ASSERT_TRUE(h.RunUntil([&] { return ZaRenManager::Instance() && m().IsStart(); }, 8)); }
 
@@ -126,27 +98,12 @@ struct Match {
       if (c->object().CompareTag("LanQiu") && !c->object().destroying()) ++n;
     return n;
   }
-  std::vector<Event> Events() {
-    std::vector<Event> out;
-    for (auto& c : host().CallsTo("flurryLogEventMap")) out.push_back(c.args);
-    return out;
-  }
-  bool Logged(const Event& e) {
-    auto all = Events();
-    return std::find(all.begin(), all.end(), e) != all.end();
-  }
   int Vibrations(int ms, int amplitude) {
     int n = 0;
     for (auto& c : host().CallsTo("vibrate"))
       if (c.args == Event{ms, amplitude}) ++n;
     return n;
   }
-  bool Playing(const std::string& sound) {
-    AudioManager* audio = AudioManager::Instance();
-    engine::AudioSource* voice = audio ? audio->SingleVoice(sound) : nullptr;
-    return voice && voice->isPlaying();
-  }
-  int StoredLevel() { return h.prefs().GetInt("CurLevel"); }
 
   // Plays on with the kind's own bot (through the pointer) until `done` holds.
   bool BotUntil(const std::function<bool()>& done, double seconds = 40) {
@@ -159,8 +116,6 @@ struct Match {
         seconds);
   }
 
-  engine::testing::TempDir dir;  // before the harness, which opens the store in it
-  Harness h;
   std::unique_ptr<AutoplayBot> bot;
 };
 

@@ -8,13 +8,6 @@
 using namespace lockup;
 using namespace lockup::testing;
 
-namespace {
-int First(bool throwing) {
-  auto levels = DodgeballLevels(throwing);
-  return levels.empty() ? 0 : levels.front();
-}
-}  // namespace
-
 TEST(DodgeballMatch, ThrowingModeTheBottlePicksThePlayerAndHittingAllFourWins) {
   const int level = First(true);
   ASSERT_GT(level, 0) << "the level table has no throwing-mode dodgeball level";

@@ -11,13 +11,6 @@
 using namespace lockup;
 using namespace lockup::testing;
 
-namespace {
-int First(bool throwing) {
-  auto levels = DodgeballLevels(throwing);
-  return levels.empty() ? 0 : levels.front();
-}
-}  // namespace
-
 TEST(DodgeballRules, AimStaysInItsLimitsAndAThrowPutsItBackToRest) {
   Match f(First(true));
   f.StartPlaying();

@@ -4,36 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/input.h"
-#include "engine/host/testing.h"
-#include "engine/prefs/prefs.h"
-#include "engine/testing/harness.h"
-#include "engine/testing/support.h"
 #include "engine/ui/image.h"
 #include "engine/ui/testing.h"
-#include "game/base/data_tables.h"
-#include "game/flow/global.h"
-#include "game/lockup.h"
 #include "game/minigames/duel/attacker.h"
 #include "game/minigames/duel/defender.h"
 #include "game/minigames/duel/duel_bot.h"
 #include "game/minigames/duel/duo_zi_dan_manager.h"
 #include "game/minigames/duel/ui_duo_zi_dan.h"
 #include "game/minigames/duel/weapon.h"
+#include "game/minigames/tests/kind_fixture.h"
 #include "game/screens/ui_main.h"
 #include "game/screens/ui_manager.h"
 
 namespace lockup::testing {
-
-using engine::testing::Harness;
-using Event = std::vector<engine::HostValue>;
 
 inline const char* const kScreen = "Canvas/DuoZiDan";
 
@@ -42,58 +30,23 @@ struct DuelLevel {
   int id, typeid_;
 };
 inline std::vector<DuelLevel> DuelLevels(const char* table = "Level") {
-  std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Data" / (std::string(table) + ".csv"),
-                   std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
   std::vector<DuelLevel> out;
-  for (const Level& l : ParseTable<Level>(bytes.str()))
+  for (const Level& l : LevelRows(table))
     if (l.type == 3) out.push_back({l.id, l.typeid_});
   return out;
 }
 // The first level number of the table that plays the variant; 0 when none does.
-inline int LevelOf(int typeId) {
-  for (const DuelLevel& l : DuelLevels())
-    if (l.typeid_ == typeId) return l.id;
-  return 0;
-}
+inline int LevelOf(int typeId) { return LevelOf("Level_3_" + std::to_string(typeId)); }
 
-struct Duel {
-  explicit Duel(int level, uint64_t seed = 1) : h(Definition(), Options(Seed(dir, level), seed)) {
-    h.Step(2);
-    host().ClearCalls();
-  }
-  static std::filesystem::path Seed(engine::testing::TempDir& d, int level) {
-    engine::Prefs::Open(d.path() / "prefs.db")->SetInt("CurLevel", level);
-    return d.path();
-  }
-  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, uint64_t seed) {
-    engine::testing::HarnessOptions o;
-    o.dataDir = std::move(dataDir);
-    o.seed = seed;
-    return o;
-  }
+struct Duel : KindFixture {
+  explicit Duel(int level, uint64_t seed = 1) : KindFixture(level, {}, seed) {}
 
-  engine::TestHost& host() { return engine::testing::GetTestHost(h.engine()); }
   DuoZiDanManager& m() { return *DuoZiDanManager::Instance(); }
   UIDuoZiDan& page() { return *DuoZiDanManager::Instance()->Page(); }
   Defender& defender() { return *m().defender; }
   Attacker& attacker(size_t i = 0) { return *m().curAttackers.at(i); }
 
-  bool Tap(std::string_view path) {
-    if (!h.WaitUntilShown(path)) return false;
-    engine::SceneObject* button = h.Find(path);
-    if (!h.RunUntil([&] { return button->transform().localScale().x >= 0.999f; }, 5)) return false;
-    h.Advance(0.05);
-    return h.Press(path);
-  }
-  // From the main screen to the duel's screen; the play button's analytics are cleared.
-  void StartPlaying() {
-    ASSERT_TRUE(h.WaitUntilHidden("Canvas/Common/Fade")) << "the doors are open";
-    ASSERT_TRUE(Tap("Canvas/Main/BtnPlay"));
-    ASSERT_TRUE(h.WaitUntilShown(kScreen));
-    host().ClearCalls();
-  }
+  void StartPlaying() { KindFixture::StartPlaying(kScreen); }
 
   engine::Vec2 ScreenSize() {
     auto& s = h.engine().Get<engine::Screen>();
@@ -156,19 +109,7 @@ struct Duel {
         out += img->sprite.name() == "common_checkpoint_s1" ? "1" : "0";
     return out;
   }
-  std::vector<Event> Events() {
-    std::vector<Event> out;
-    for (auto& c : host().CallsTo("flurryLogEventMap")) out.push_back(c.args);
-    return out;
-  }
-  bool Logged(const Event& e) {
-    auto all = Events();
-    return std::find(all.begin(), all.end(), e) != all.end();
-  }
-  int StoredLevel() { return h.prefs().GetInt("CurLevel"); }
 
-  engine::testing::TempDir dir;
-  Harness h;
   engine::Vec2 finger{0, 0};
 };
 

@@ -10,10 +10,6 @@ using namespace lockup::testing;
 
 namespace {
 AudioManager& Audio(Duel& f) { return *f.h.scene().Find("AudioManager")->GetComponent<AudioManager>(); }
-bool Playing(Duel& f, const std::string& name) {
-  engine::AudioSource* v = Audio(f).SingleVoice(name);
-  return v && v->isPlaying();
-}
 bool AnyPlaying(Duel& f, const std::string& name) {
   for (engine::AudioSource* v : Audio(f).MultiVoices(name))
     if (v && v->isPlaying()) return true;
@@ -29,9 +25,9 @@ TEST(DuelSound, TheThrowSoundsAfterItsDelayAndTheHitLands) {
   ASSERT_TRUE(f.h.RunUntil([&] { return a.weapon && a.weapon->showTime > 0 && !a.weapon->isShowAimLine; }, 6));
   EXPECT_FLOAT_EQ(a.anim->speed, Attacker::kSlowThrow) << "attackers throw at half speed";
   f.h.Advance(info.throwSoundDelay - 0.05);
-  EXPECT_FALSE(Playing(f, info.throwSound));
+  EXPECT_FALSE(f.Playing(info.throwSound));
   f.h.Advance(0.1);
-  EXPECT_TRUE(Playing(f, info.throwSound));
+  EXPECT_TRUE(f.Playing(info.throwSound));
   ASSERT_TRUE(f.h.RunUntil([&] { return f.defender().IsDead(); }, 4));
   f.h.Step(1);
   EXPECT_TRUE(AnyPlaying(f, "5_JiZhong"));
@@ -44,9 +40,9 @@ TEST(DuelSound, TheDefendersThrowSoundsAfterItsDelayAndTheAttackerFalls) {
   f.DodgeWave();
   f.ThrowBack();
   f.h.Advance(Defender::kThrowSoundDelay - 0.05);
-  EXPECT_FALSE(Playing(f, "4_TouZhiWuQi"));
+  EXPECT_FALSE(f.Playing("4_TouZhiWuQi"));
   f.h.Advance(0.1);
-  EXPECT_TRUE(Playing(f, "4_TouZhiWuQi"));
+  EXPECT_TRUE(f.Playing("4_TouZhiWuQi"));
   ASSERT_TRUE(f.h.RunUntil([&] { return f.attacker().isDead; }, 3));
   f.h.Step(1);
   EXPECT_TRUE(AnyPlaying(f, "5_JiZhong"));

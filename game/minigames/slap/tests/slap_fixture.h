@@ -32,12 +32,7 @@ namespace lockup::testing {
 inline const char* const kTouch = "Canvas/DaErGuang/Touch";
 
 // The level numbers of the level table that are slap fights, in table order.
-inline std::vector<int> SlapLevels() {
-  std::vector<int> out;
-  for (const Level& l : LevelRows())
-    if (l.type == 1) out.push_back(l.id);
-  return out;
-}
+inline std::vector<int> SlapLevels() { return LevelsOfType(1); }
 
 struct Fight : KindFixture {
   explicit Fight(int level) : KindFixture(level) {}

@@ -1,0 +1,92 @@
+// The validator's escape rules: a level asset missing a part the game needs is reported with the
+// file, the object and the field.
+#include "escape_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
+#include "game/minigames/escape/escape_content_rules.h"
+
+using namespace lockup;
+using namespace lockup::testing;
+using Json = nlohmann::json;
+
+namespace {
+
+Json* Component(Json& o, const std::string& type) {
+  for (Json& c : o["components"])
+    if (c["type"] == type) return &c;
+  for (Json& child : o["children"])
+    if (Json* c = Component(child, type)) return c;
+  return nullptr;
+}
+
+bool Reports(const std::vector<std::string>& errors, const std::string& a, const std::string& b) {
+  for (auto& e : errors)
+    if (e.find(a) != std::string::npos && e.find(b) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(EscapeRules, TheShippedLevelsPassAndEachMissingPartIsNamed) {
+  Escape e(EscapeLevel(1));
+  auto& resources = e.h.engine().Get<engine::Resources>();
+  for (auto [level, variant] : EscapeLevels()) {
+    auto tpl = resources.Load<engine::Template>("Levels/Level_10_" + std::to_string(variant));
+    ASSERT_TRUE(tpl);
+    EXPECT_EQ(CheckEscapeLevel(e.h.engine(), "Level_10", *tpl->root), std::vector<std::string>{});
+  }
+  const Json base = *resources.Load<engine::Template>("Levels/Level_10_1")->root;
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> mend;
+    const char* object;
+    const char* field;
+  };
+  const std::vector<Case> cases{
+      {"no guard reference", [](Json& r) { Component(r, "YueYuManager")->erase("yuJing"); }, "\"Level_10_1\"", "YueYuManager.yuJing is not set"},
+      {"a hiding spot short", [](Json& r) { (*Component(r, "YueYuManager"))["hidePoints"] = Json::array({{{"ref", "Spots/Spot0"}}}); },
+       "\"Level_10_1\"", "YueYuManager.hidePoints has 1 entries"},
+      {"a marker that is not there", [](Json& r) { (*Component(r, "YueYuManager"))["endArea"] = {{"ref", "Markers/Gone"}}; },
+       "\"Level_10_1\"", "YueYuManager.endArea names \"Markers/Gone\""},
+      {"a one-point path", [](Json& r) { (*Component(r, "YuJing"))["movePoints"] = Json::array({{{"ref", "Path/P0"}}}); },
+       "\"Guard\"", "YuJing.movePoints has 1 entries"},
+      {"no view cone", [](Json& r) { Component(r, "YuJing")->erase("viewArea"); }, "\"Guard\"", "YuJing.viewArea is not set"},
+      {"a view area without its fan", [](Json& r) { *Component(r, "FieldOfVisionRenderer") = {{"type", "MeshRenderer"}}; },
+       "\"Guard\"", "YuJing.viewArea: \"Guard/View\" holds no FieldOfVisionRenderer"},
+      {"a fan that no obstacle stops", [](Json& r) { Component(r, "FieldOfVisionRenderer")->erase("cullingMask"); },
+       "\"Guard/View\"", "FieldOfVisionRenderer.cullingMask is 0"},
+      {"look-backs past the path's end without an exit",
+       [](Json& r) {
+         Json& g = *Component(r, "YuJing");
+         g.erase("exitPos");
+         g["turnBackTime"] = Json::array({4, 30});
+       },
+       "\"Guard\"", "YuJing.exitPos is not set, and a look-back can fall after the path's end"},
+      {"a prisoner controller without the hiding states",
+       [](Json& r) { (*Component(r, "YueYuPlayer"))["rac"] = "MiniGames/Escape/Animations/Guard"; }, "\"Prisoner\"",
+       "has no state \"HideLeft\""},
+      {"a guard controller without the whistle",
+       [](Json& r) { (*Component(r, "YuJing"))["rac"] = "MiniGames/Escape/Animations/Prisoner"; }, "\"Guard\"",
+       "has no parameter \"ChuiShao\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json broken = base;
+    c.mend(broken);
+    auto errors = CheckEscapeLevel(e.h.engine(), "Levels/Broken.template.json", broken);
+    EXPECT_TRUE(Reports(errors, "Levels/Broken.template.json: object " + std::string(c.object), c.field))
+        << ::testing::PrintToString(errors);
+  }
+}
+
+TEST(EscapeRules, WithoutAScheduleTheGuardNeedsNoExit) {
+  Escape e(EscapeLevel(1));
+  Json level = *e.h.engine().Get<engine::Resources>().Load<engine::Template>("Levels/Level_10_1")->root;
+  Json& guard = *Component(level, "YuJing");
+  guard.erase("exitPos");
+  guard["turnBackTime"] = Json::array();
+  EXPECT_EQ(CheckEscapeLevel(e.h.engine(), "f", level), std::vector<std::string>{});
+}
