@@ -25,12 +25,6 @@ namespace lockup {
 
 namespace {
 
-std::string PathOf(const engine::SceneObject& o) {
-  std::string path = o.name();
-  for (engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
-  return path;
-}
-
 template <typename T>
 bool Open(const engine::Ref<T>& screen) {
   return screen && screen->isOpen();
@@ -72,7 +66,7 @@ bool Autoplay::Tap(const std::string& path) {
 
 bool Autoplay::TapOnce(const engine::Ref<engine::SceneObject>& button) {
   if (!button || !button->activeInHierarchy()) return false;
-  const std::string path = PathOf(*button);
+  const std::string path = button->transform().Path();
   if (tapped_.count(path) || !Tap(path)) return false;
   tapped_.insert(path);
   return true;
@@ -125,12 +119,12 @@ std::string Autoplay::Act() {
   if (engine::SceneObject* fade = engine().scene().Find("Canvas/Common/Fade"); fade && fade->activeInHierarchy())
     return "doors";
   if (Open(ui->uiRate)) {
-    const std::string rate = PathOf(ui->uiRate->object());
+    const std::string rate = ui->uiRate->object().transform().Path();
     if (!Tap(rate + "/Page1/BtnYes")) Tap(rate + "/Page2/BtnSubmit");
     return "rating";
   }
   if (Open(ui->uiExit)) {
-    Tap(PathOf(ui->uiExit->object()) + "/Page/BtnNo");
+    Tap(ui->uiExit->object().transform().Path() + "/Page/BtnNo");
     return "quit dialog";
   }
   if (Open(ui->uiFinal)) return OnResult();
@@ -157,11 +151,11 @@ std::string Autoplay::Act() {
     // When the store's dot says a skin is affordable, a player goes shopping first.
     auto* main = dynamic_cast<UIMain*>(ui->uiMain.get());
     if (!shopped_ && main && main->tipPoint && main->tipPoint->activeInHierarchy() && ui->uiStore &&
-        Tap(PathOf(ui->uiMain->object()) + "/BtnStore")) {
+        Tap(ui->uiMain->object().transform().Path() + "/BtnStore")) {
       shopped_ = true;
       return "main screen";
     }
-    if (Tap(PathOf(ui->uiMain->object()) + "/BtnPlay")) {
+    if (Tap(ui->uiMain->object().transform().Path() + "/BtnPlay")) {
       shopped_ = false;
       levelNumber_ = PrefsManager::Instance() ? PrefsManager::Instance()->CurLevel() : 0;
       levelStart_ = engine().clock().time();
@@ -175,7 +169,7 @@ std::string Autoplay::Act() {
     if (bot_) {
       bot_->Update(engine());
     } else if (!skipPending_ && engine().clock().time() - levelStart_ > 1.5 &&
-               Tap(PathOf(ui->uiGame->object()) + "/BtnAdSkip")) {
+               Tap(ui->uiGame->object().transform().Path() + "/BtnAdSkip")) {
       skipPending_ = true;
       skippedLevel_ = global->CurLevelName;
       skippedKind_ = MiniGameKinds::NameOf(global->CurLevel.type);
@@ -208,7 +202,7 @@ std::string Autoplay::OnResult() {
   // Each button once per showing: a second tap on a video button would ask for a second video.
   if (final.isWin) {
     // A player watches the double-reward video on every other win.
-    if (levelNumber_ % 2 == 0 && (tapped_.count(PathOf(*final.btnAdDouble)) || Platform::IsVideoAdsReady())) {
+    if (levelNumber_ % 2 == 0 && (tapped_.count(final.btnAdDouble->transform().Path()) || Platform::IsVideoAdsReady())) {
       TapOnce(final.btnAdDouble);
       return "result: double reward";
     }
@@ -255,7 +249,7 @@ std::string Autoplay::OnChainScreen(UIBase& page) {
   }
   std::stable_sort(buttons.begin(), buttons.end(), [](auto& a, auto& b) { return a.first > b.first; });
   for (auto& [preference, button] : buttons) {
-    const std::string path = PathOf(button->object());
+    const std::string path = button->object().transform().Path();
     // Offers and prizes are taken once each; the ways on may need a second try.
     if (preference >= 2 && tapped_.count(path)) continue;
     if (Tap(path)) {
@@ -269,7 +263,7 @@ std::string Autoplay::OnChainScreen(UIBase& page) {
 void Autoplay::PlayKeyChest(UIBestReward& chest) {
   if (chest.isLocked) return;
   auto tap = [&](const engine::Ref<engine::SceneObject>& button) {
-    return button && button->activeInHierarchy() && Tap(PathOf(*button));
+    return button && button->activeInHierarchy() && Tap(button->transform().Path());
   };
   if (chest.bestPage && chest.bestPage->activeInHierarchy()) {
     tap(chest.btnBestContinue);

@@ -27,11 +27,6 @@ constexpr float kMaxStep = 40;           // pixels the finger moves in a frame
 constexpr float kBodyLow = 0.3f, kBodyHigh = 1.45f;  // heights a ball can hit the runner at
 constexpr float kWeaveEdge = 3;          // where the runner turns back while weaving
 
-std::string PathOf(const engine::SceneObject& o) {
-  std::string path = o.name();
-  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
-  return path;
-}
 }  // namespace
 
 bool AimAt(const engine::Vec3& from, const engine::Vec3& to, float speed, float gravity, float& yaw, float& pitch,
@@ -77,7 +72,7 @@ void DodgeballBot::Update(engine::Engine& engine) {
     return;
   }
   ZaRenCtrl* touch = page->object().GetComponentInChildren<ZaRenCtrl>();
-  auto at = touch ? engine::testing::TapPointOf(engine, PathOf(touch->object())) : std::nullopt;
+  auto at = touch ? engine::testing::TapPointOf(engine, touch->object().transform().Path()) : std::nullopt;
   if (!at) return;
   if (!m->IsStart()) {
     if (held_) Up(engine);

@@ -40,12 +40,6 @@ struct Box {
   float Area() const { return (x1 - x0) * (y1 - y0); }
 };
 
-std::string PathOf(const engine::SceneObject& o) {
-  std::string path = o.name();
-  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
-  return path;
-}
-
 // A rectangle in an object's local space, as the axis-aligned box it covers on the canvas.
 Box OnCanvas(const engine::Transform& canvas, const engine::Transform& t, engine::Rect local) {
   const engine::Mat4 m = canvas.worldToLocal() * t.localToWorld();
@@ -97,7 +91,7 @@ std::vector<std::string> TextProblems(engine::SceneObject& screen, const engine:
   for (size_t i = 0; i < drawn.size(); ++i) {
     auto* text = dynamic_cast<engine::Text*>(drawn[i].graphic);
     if (!text || text->text.empty()) continue;
-    const std::string where = PathOf(text->object()) + " \"" + text->text + "\": ";
+    const std::string where = text->object().transform().Path() + " \"" + text->text + "\": ";
     engine::TextLayout layout = text->Layout(ppu);
     if (!layout.fits) problems.push_back(where + "a word is broken to fit a line");
     if (layout.truncatedLines > 0) problems.push_back(where + std::to_string(layout.truncatedLines) + " line(s) cut off");
@@ -136,7 +130,7 @@ std::vector<std::string> TextProblems(engine::SceneObject& screen, const engine:
             return IsBelow(text->object(), under.graphic->object()) && other.box.Holds(under.box, slack);
           }))
         continue;
-      problems.push_back(where + (j < i ? "sits on part of " : "is covered by ") + PathOf(o));
+      problems.push_back(where + (j < i ? "sits on part of " : "is covered by ") + o.transform().Path());
     }
   }
   return problems;
