@@ -1,6 +1,6 @@
 #pragma once
-// Builds the UI atlas: draws every sprite, packs them into one power-of-two image and
-// describes where each one went. See tools/README.md for the index format.
+// Builds the UI atlas: draws every sprite, packs them into one image (a power-of-two area cut to
+// what the sprites use) and describes where each one went. See tools/README.md for the index format.
 #include <array>
 #include <filesystem>
 #include <string>

@@ -39,6 +39,20 @@ void splitFree(std::vector<Rect>& free, const Rect& used) {
   }
 }
 
+// The power-of-two area leaves a strip no sprite reaches (up to half the texture): the atlas is
+// cut to the used part plus the padding, rounded up to a multiple of 4.
+Packing cropToUse(Packing packing, int padding) {
+  int usedW = 0, usedH = 0;
+  for (const Rect& r : packing.rects) {
+    usedW = std::max(usedW, r.x + r.w + padding);
+    usedH = std::max(usedH, r.y + r.h + padding);
+  }
+  auto roundUp = [](int v) { return (v + 3) / 4 * 4; };
+  packing.width = std::min(packing.width, roundUp(usedW));
+  packing.height = std::min(packing.height, roundUp(usedH));
+  return packing;
+}
+
 }  // namespace
 
 std::optional<std::vector<Rect>> packInto(const std::vector<Size>& sizes, int width, int height, int padding) {
@@ -83,7 +97,7 @@ std::optional<Packing> pack(const std::vector<Size>& sizes, int padding, int max
   for (int side = 1; side <= maxSide; side *= 2) {
     for (int w : {side, side * 2}) {
       if (w > maxSide || static_cast<long long>(w) * side < area) continue;
-      if (auto rects = packInto(sizes, w, side, padding)) return Packing{w, side, std::move(*rects)};
+      if (auto rects = packInto(sizes, w, side, padding)) return cropToUse(Packing{w, side, std::move(*rects)}, padding);
     }
   }
   return std::nullopt;

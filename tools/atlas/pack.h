@@ -23,7 +23,9 @@ struct Packing {
 std::optional<std::vector<Rect>> packInto(const std::vector<Size>& sizes, int width, int height, int padding);
 
 // Packs into the smallest power-of-two area that fits (trying square, then twice as wide),
-// with no side above maxSide. Empty if even maxSide x maxSide is too small.
+// with no side above maxSide, then cuts the sides to the part the rects use (plus the padding,
+// rounded up to a multiple of 4): a texture holds no empty strip. Empty if even maxSide x
+// maxSide is too small.
 std::optional<Packing> pack(const std::vector<Size>& sizes, int padding, int maxSide);
 
 }  // namespace atlas

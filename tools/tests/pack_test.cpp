@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -10,7 +11,18 @@ namespace {
 using atlas::Rect;
 using atlas::Size;
 
-bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+// The far edges lie within 3 px (the rounding to a multiple of 4) of the used part plus padding.
+void expectCutToUse(const atlas::Packing& p, int padding) {
+  int usedW = 0, usedH = 0;
+  for (const Rect& r : p.rects) {
+    usedW = std::max(usedW, r.x + r.w + padding);
+    usedH = std::max(usedH, r.y + r.h + padding);
+  }
+  EXPECT_EQ(p.width % 4, 0);
+  EXPECT_EQ(p.height % 4, 0);
+  EXPECT_LT(p.width - usedW, 4);
+  EXPECT_LT(p.height - usedH, 4);
+}
 
 // Checks sizes, bounds, the edge margin and the gap between every pair of rects.
 void expectValidPacking(const std::vector<Size>& sizes, const std::vector<Rect>& rects, int width, int height,
@@ -56,8 +68,7 @@ TEST_P(AtlasPack, NeverOverlapsAndKeepsPadding) {
   const auto& [c, padding] = GetParam();
   const auto packing = atlas::pack(c.sizes, padding, 4096);
   ASSERT_TRUE(packing.has_value());
-  EXPECT_TRUE(isPowerOfTwo(packing->width));
-  EXPECT_TRUE(isPowerOfTwo(packing->height));
+  expectCutToUse(*packing, padding);
   expectValidPacking(c.sizes, packing->rects, packing->width, packing->height, padding);
 }
 
@@ -82,12 +93,17 @@ TEST(AtlasPacker, FitsExactlyWhenThePaddingLeavesRoom) {
   EXPECT_FALSE(atlas::packInto(std::vector<Size>(4, Size{30, 30}), 64, 64, 2).has_value());
 }
 
-TEST(AtlasPacker, PicksTheSmallestPowerOfTwoArea) {
-  // 100x50 plus 2 px padding all round needs 104x54: too wide for 64, fits 128x64.
+TEST(AtlasPacker, CutsTheSmallestPowerOfTwoAreaToItsUse) {
+  // 100x50 plus 2 px padding all round needs 104x54: too wide for 64, fits 128x64, cut to 104x56.
   const auto p = atlas::pack({{100, 50}}, 2, 4096);
   ASSERT_TRUE(p.has_value());
-  EXPECT_EQ(p->width, 128);
-  EXPECT_EQ(p->height, 64);
+  EXPECT_EQ(p->width, 104);
+  EXPECT_EQ(p->height, 56);
+  // Sprites spread over both halves keep the whole power-of-two area.
+  const auto full = atlas::pack({{60, 60}, {60, 60}, {60, 60}, {60, 60}}, 2, 4096);
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(full->width, 128);
+  EXPECT_EQ(full->height, 128);
 }
 
 TEST(AtlasPacker, FailsWhenASpriteExceedsTheLargestAtlas) {
