@@ -20,12 +20,18 @@ namespace {
 uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
-Texture::Texture(int width, int height, Color fill) {
+Texture::Texture(int width, int height, Color fill, TextureFormat format) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  pixels_.resize(size_t(width_) * size_t(height_) * 4);
+  format_ = format;
+  const int bpp = bytesPerPixel();
   const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
-  for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.data() + i);
+  if (format_ == TextureFormat::Alpha8) {
+    pixels_.assign(size_t(width_) * size_t(height_), px[3]);
+  } else {
+    pixels_.resize(size_t(width_) * size_t(height_) * size_t(bpp));
+    for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.data() + i);
+  }
   gpu_.kind = GpuKind::Texture;
 }
 
@@ -70,6 +76,7 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   rgba.resize(size_t(width_) * size_t(height_) * 4, 0);
+  format_ = TextureFormat::Rgba8;
   pixels_ = std::move(rgba);
   gpu_.kind = GpuKind::Texture;
   ++version_;
@@ -79,13 +86,20 @@ Color Texture::GetPixel(int x, int y) const {
   if (pixels_.empty() || width_ == 0 || height_ == 0) return Color::Clear();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  const uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
+  const size_t at = size_t(y) * size_t(width_) + size_t(x);
+  if (format_ == TextureFormat::Alpha8) return {1, 1, 1, pixels_[at] / 255.0f};
+  const uint8_t* p = pixels_.data() + at * 4;
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
-  uint8_t* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
+  const size_t at = size_t(y) * size_t(width_) + size_t(x);
+  if (format_ == TextureFormat::Alpha8) {
+    pixels_[at] = ToByte(c.a);
+    return;
+  }
+  uint8_t* p = pixels_.data() + at * 4;
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
   p[2] = ToByte(c.b);

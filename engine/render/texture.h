@@ -1,6 +1,7 @@
 #pragma once
-// Textures: RGBA8 images made from .png files or from pixels at run time, and render textures
-// that cameras and blits draw into. The GPU copy is refreshed whenever version() moves on.
+// Textures: RGBA8 images made from .png files or from pixels at run time, one-byte alpha images
+// (glyphs), and render textures that cameras and blits draw into. The GPU copy is refreshed
+// whenever version() moves on.
 
 #include <cstdint>
 #include <memory>
@@ -15,14 +16,18 @@ namespace engine {
 
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Clamp, Repeat };
+// Rgba8: four bytes a pixel. Alpha8: one byte a pixel, the coverage, sampled as white with that
+// alpha (1, 1, 1, a), a quarter of the memory for what only masks (glyphs).
+enum class TextureFormat { Rgba8, Alpha8 };
 
 class Texture {
  public:
   static constexpr std::string_view kAssetName = "Texture";
 
   Texture() = default;
-  // A width x height image, every pixel `fill`; the pixels stay readable.
-  Texture(int width, int height, Color fill = Color::Clear());
+  // A width x height image, every pixel `fill`; the pixels stay readable. An Alpha8 image keeps
+  // only fill's alpha.
+  Texture(int width, int height, Color fill = Color::Clear(), TextureFormat format = TextureFormat::Rgba8);
   virtual ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -36,6 +41,8 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   Vec2 size() const { return {float(width_), float(height_)}; }
+  TextureFormat format() const { return format_; }
+  int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
 
   FilterMode filter = FilterMode::Bilinear;
   WrapMode wrap = WrapMode::Clamp;
@@ -45,12 +52,14 @@ class Texture {
   // Drop the CPU pixels after the next upload (memory on phones).
   bool keepPixels = true;
 
-  // CPU pixels, RGBA rows bottom row first (GL order). Empty once dropped or for render textures.
+  // CPU pixels, rows bottom row first (GL order), bytesPerPixel() each (RGBA, or alpha alone).
+  // Empty once dropped or for render textures.
   bool readable() const { return !pixels_.empty(); }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
-  // Replaces the whole image (any size); bumps the version.
+  // Replaces the whole image (any size) with RGBA pixels, making it Rgba8; bumps the version.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
-  // Single pixels (x right, y up from the bottom). Changes need Apply() to reach the GPU.
+  // Single pixels (x right, y up from the bottom); an Alpha8 image stores the alpha and reads
+  // back white. Changes need Apply() to reach the GPU.
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color c);
   void Apply() { ++version_; }
@@ -71,6 +80,7 @@ class Texture {
 
  protected:
   int width_ = 0, height_ = 0;
+  TextureFormat format_ = TextureFormat::Rgba8;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
   mutable GpuHandle gpu_;

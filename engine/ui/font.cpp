@@ -114,8 +114,9 @@ void GlyphAtlas::Reset(int size) {
 
 const std::shared_ptr<Texture>& GlyphAtlas::texture() const {
   if (!texture_) {
-    // White everywhere so filtering at glyph edges never darkens the text.
-    texture_ = std::make_shared<Texture>(size_, size_, Color(1, 1, 1, 0));
+    // Coverage alone, sampled as white with that alpha, so filtering at glyph edges never
+    // darkens the text (a quarter of an RGBA image's memory).
+    texture_ = std::make_shared<Texture>(size_, size_, Color(1, 1, 1, 0), TextureFormat::Alpha8);
     texture_->filter = FilterMode::Bilinear;
   }
   return texture_;

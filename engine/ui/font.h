@@ -64,8 +64,9 @@ class Font {
   mutable std::unordered_map<uint64_t, int> kerning_;  // glyph pair → font units
 };
 
-// One texture holding every glyph drawn so far, keyed by font, pixel size and glyph. White
-// RGB with the coverage in alpha, so the UI shader draws text like any tinted image.
+// One texture holding every glyph drawn so far, keyed by font, pixel size and glyph. An Alpha8
+// texture (one byte a pixel) of the coverage, sampled as white with that alpha, so the UI shader
+// draws text like any tinted image.
 class GlyphAtlas {
  public:
   explicit GlyphAtlas(int size = 1024, int maxSize = 2048);

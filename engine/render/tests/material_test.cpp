@@ -183,6 +183,20 @@ TEST(MaterialFile, MistakesAreReportedWithTheParam) {
   }
 }
 
+TEST(Texture, Alpha8KeepsOneByteAPixelAndReadsAsWhite) {
+  Texture t(3, 2, Color(0.5f, 0.5f, 0.5f, 0.2f), TextureFormat::Alpha8);
+  EXPECT_EQ(t.pixels().size(), 6u);
+  EXPECT_EQ(t.bytesPerPixel(), 1);
+  EXPECT_EQ(t.GetPixel(2, 1), Color(1, 1, 1, 51 / 255.0f)) << "the fill keeps only its alpha";
+  t.SetPixel(1, 0, Color(0, 0, 0, 1));
+  EXPECT_EQ(t.pixels()[1], 255);
+  EXPECT_EQ(t.GetPixel(1, 0), Color(1, 1, 1, 1));
+  // Whole RGBA pixels make it an RGBA image again.
+  t.SetPixels(1, 1, {10, 20, 30, 40});
+  EXPECT_EQ(t.format(), TextureFormat::Rgba8);
+  EXPECT_EQ(t.GetPixel(0, 0), Color(10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 40 / 255.0f));
+}
+
 TEST(TextureFile, PngLoadsBottomRowFirstWithImportSettings) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "Textures");

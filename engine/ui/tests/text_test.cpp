@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/render/texture.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tests/fixtures.h"
 
@@ -170,6 +171,30 @@ TEST(UiFont, RejectsFilesThatAreNotFonts) {
   std::vector<uint8_t> junk(4096, 0x41);
   EXPECT_FALSE(Font::FromBytes(junk, "junk.ttf", error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST_F(TextLayoutTest, GlyphAtlasHoldsCoverageOneByteAPixel) {
+  GlyphAtlas atlas(256, 256);
+  const int glyph = font->GlyphIndex('A');
+  const GlyphAtlas::Glyph* g = atlas.Get(*font, glyph, 40);
+  ASSERT_TRUE(g);
+  const Texture& t = *atlas.texture();
+  EXPECT_EQ(t.format(), TextureFormat::Alpha8);
+  EXPECT_EQ(t.pixels().size(), size_t(256 * 256));
+  // The bitmap's rows run top-down, the texture's bottom-up.
+  const Font::Bitmap bm = font->Rasterize(glyph, 40);
+  ASSERT_EQ(g->width, bm.width);
+  const int x0 = int(std::lround(g->uv.x * 256)), y0 = int(std::lround(g->uv.y * 256));
+  int covered = 0;
+  for (int row = 0; row < bm.height; ++row)
+    for (int col = 0; col < bm.width; ++col) {
+      const uint8_t c = bm.coverage[size_t(row) * size_t(bm.width) + size_t(col)];
+      const Color p = t.GetPixel(x0 + col, y0 + bm.height - 1 - row);
+      ASSERT_EQ(std::lround(p.a * 255), c) << col << "," << row;
+      EXPECT_EQ(p.r, 1.0f) << "reads as white";
+      covered += c > 0;
+    }
+  EXPECT_GT(covered, 20);
 }
 
 // ---- The Text component on real canvases ----
