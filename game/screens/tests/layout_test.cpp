@@ -1,5 +1,5 @@
 // Every text of every screen, as the player sees it on a 720 x 1280 and a 1080 x 2340 phone:
-// it fits its box (no word broken, no line cut off, no glyph outside the box) and nothing of its
+// its font draws every character of it, it fits its box (no word broken, no line cut off, no glyph outside the box) and nothing of its
 // screen covers it or sits on it (an icon over a digit, a panel over a descender, a banner over
 // a hint). Backgrounds are what a text sits on: a graphic drawn before it that holds it whole, or
 // one much larger than it (a glow behind a caption).
@@ -97,6 +97,13 @@ std::vector<std::string> TextProblems(engine::SceneObject& screen, const engine:
     if (layout.truncatedLines > 0) problems.push_back(where + std::to_string(layout.truncatedLines) + " line(s) cut off");
     const engine::Font* font = text->fontStyle == engine::FontStyle::Bold && text->activeBoldFont()
                                    ? text->activeBoldFont() : text->regularFont();
+    for (const engine::LaidOutGlyph& g : layout.glyphs)
+      if (g.glyphIndex == 0) {  // the font's missing-glyph box: the build cut the fonts too far
+        std::ostringstream s;
+        s << where << "its font has no glyph for U+" << std::hex << std::uppercase << g.codepoint;
+        problems.push_back(s.str());
+        break;
+      }
     if (!font || layout.lines.empty()) continue;
     const auto metrics = font->MetricsAt(std::max(1.0f, std::round(text->usedFontSize() * ppu)));
     const engine::Rect& rect = text->rectTransform()->rect();
