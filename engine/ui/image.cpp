@@ -139,7 +139,7 @@ void Image::AddSimple(VertexHelper& vh, const Rect& r, const Color& c) const {
 void Image::AddSliced(VertexHelper& vh, const Rect& r, const Color& c) const {
   Vec4 uv = sprite.uv();
   Vec4 px = sprite.border();  // left, bottom, right, top in sprite pixels
-  Vec2 texel{1.0f / float(sprite.atlas()->width()), 1.0f / float(sprite.atlas()->height())};
+  Vec2 texel = 1.0f / sprite.pageSize();
   float ppu = pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1;
   Vec4 b = px / ppu;
   // Borders wider than the rectangle shrink together, as far as they must.

@@ -265,12 +265,16 @@ void CheckAtlas(Engine& engine, std::vector<std::string>& errors) {
     errors.push_back(file->string() + ": " + error);
     return;
   }
-  auto image = Texture::LoadImage(atlas->imageFile(), error, false);
-  if (!image) errors.push_back(atlas->imageFile() + ": " + error);
-  else if (image->width() != atlas->width() || image->height() != atlas->height())
-    errors.push_back(atlas->imageFile() + ": the image is " + std::to_string(image->width()) + "x" +
-                     std::to_string(image->height()) + ", its index says " + std::to_string(atlas->width()) + "x" +
-                     std::to_string(atlas->height()));
+  for (int page = 0; page < atlas->pageCount(); ++page) {
+    const std::string& imageFile = atlas->imageFile(page);
+    const Vec2 size = atlas->pageSize(page);
+    auto image = Texture::LoadImage(imageFile, error, false);
+    if (!image) errors.push_back(imageFile + ": " + error);
+    else if (image->width() != int(size.x) || image->height() != int(size.y))
+      errors.push_back(imageFile + ": the image is " + std::to_string(image->width()) + "x" +
+                       std::to_string(image->height()) + ", its index says " + std::to_string(int(size.x)) + "x" +
+                       std::to_string(int(size.y)));
+  }
 }
 
 }  // namespace

@@ -45,22 +45,46 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, const s
   }
   auto atlas = std::make_shared<SpriteAtlas>();
   atlas->file_ = file;
-  atlas->width_ = j["width"].get<int>();
-  atlas->height_ = j["height"].get<int>();
-  if (atlas->width_ <= 0 || atlas->height_ <= 0) {
-    error = "the atlas size must be positive";
-    return nullptr;
-  }
-  std::string image = j["image"].get<std::string>();
-  if (image.empty() || image.find('/') != std::string::npos || image.find('\\') != std::string::npos) {
-    error = "\"image\" must be a file name beside the index, got \"" + image + "\"";
-    return nullptr;
-  }
-  atlas->imageFile_ = (std::filesystem::path(file).parent_path() / image).string();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(atlas->imageFile_, ec)) {
-    error = "its image " + atlas->imageFile_ + " is missing";
-    return nullptr;
+  // Page 0 is described at the top level, the others in "pages".
+  auto addPage = [&](const nlohmann::json& p, const std::string& what) {
+    Page page;
+    page.width = p["width"].get<int>();
+    page.height = p["height"].get<int>();
+    if (page.width <= 0 || page.height <= 0) {
+      error = what + "size must be positive";
+      return false;
+    }
+    std::string image = p["image"].get<std::string>();
+    if (image.empty() || image.find('/') != std::string::npos || image.find('\\') != std::string::npos) {
+      error = what + "\"image\" must be a file name beside the index, got \"" + image + "\"";
+      return false;
+    }
+    page.imageFile = (std::filesystem::path(file).parent_path() / image).string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page.imageFile, ec)) {
+      error = what + "image " + page.imageFile + " is missing";
+      return false;
+    }
+    atlas->pages_.push_back(std::move(page));
+    return true;
+  };
+  if (!addPage(j, "the atlas ")) return nullptr;
+  if (j.contains("pages")) {
+    if (!j["pages"].is_array()) {
+      error = "\"pages\" must be an array of {\"image\", \"width\", \"height\"}";
+      return nullptr;
+    }
+    for (size_t i = 0; i < j["pages"].size(); ++i) {
+      const auto& p = j["pages"][i];
+      const std::string what = "page " + std::to_string(i + 1) + ": ";
+      if (!p.is_object() || !p.value("image", nlohmann::json()).is_string() ||
+          !p.value("width", nlohmann::json()).is_number_integer() ||
+          !p.value("height", nlohmann::json()).is_number_integer()) {
+        error = what + "needs \"image\" (a file name) and integer \"width\" and \"height\"";
+        return nullptr;
+      }
+      if (!addPage(p, what)) return nullptr;
+    }
   }
   for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
     Entry e;
@@ -75,14 +99,23 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, const s
       error = "sprite \"" + e.name + "\": \"slice\" must be [left, bottom, right, top] in whole pixels";
       return nullptr;
     }
+    if (s.contains("page")) {
+      if (!s["page"].is_number_integer() || s["page"].get<int>() < 0 || s["page"].get<int>() >= atlas->pageCount()) {
+        error = "sprite \"" + e.name + "\": \"page\" must be a page of the atlas, 0 to " +
+                std::to_string(atlas->pageCount() - 1);
+        return nullptr;
+      }
+      e.page = s["page"].get<int>();
+    }
+    const Page& page = atlas->pages_[size_t(e.page)];
     e.x = rect[0];
     e.y = rect[1];
     e.width = rect[2];
     e.height = rect[3];
-    if (e.x < 0 || e.y < 0 || e.width <= 0 || e.height <= 0 || e.x + e.width > atlas->width_ ||
-        e.y + e.height > atlas->height_) {
-      error = "sprite \"" + e.name + "\" lies outside the " + std::to_string(atlas->width_) + "x" +
-              std::to_string(atlas->height_) + " image";
+    if (e.x < 0 || e.y < 0 || e.width <= 0 || e.height <= 0 || e.x + e.width > page.width ||
+        e.y + e.height > page.height) {
+      error = "sprite \"" + e.name + "\" lies outside the " + std::to_string(page.width) + "x" +
+              std::to_string(page.height) + " image" + (e.page ? " of page " + std::to_string(e.page) : "");
       return nullptr;
     }
     if (slice[0] < 0 || slice[1] < 0 || slice[2] < 0 || slice[3] < 0 || slice[0] + slice[2] > e.width ||
@@ -104,38 +137,41 @@ int SpriteAtlas::IndexOf(std::string_view name) const {
 }
 
 SpriteAtlas::~SpriteAtlas() {
-  if (pending_.valid()) pending_.wait();
+  for (const Page& page : pages_)
+    if (page.pending.valid()) page.pending.wait();
 }
 
 void SpriteAtlas::Prefetch() const {
-  if (texture_ || pending_.valid()) return;
-  std::string file = imageFile_;
-  pending_ = std::async(std::launch::async, [file] {
+  const Page& page = pages_[0];
+  if (page.texture || page.pending.valid()) return;
+  std::string file = page.imageFile;
+  page.pending = std::async(std::launch::async, [file] {
     Decoded d;
     d.texture = Texture::LoadImage(file, d.error, false);
     return d;
   });
 }
 
-const std::shared_ptr<Texture>& SpriteAtlas::texture() const {
-  if (!texture_) {
+const std::shared_ptr<Texture>& SpriteAtlas::texture(int index) const {
+  const Page& page = pages_[size_t(std::clamp(index, 0, pageCount() - 1))];
+  if (!page.texture) {
     std::string error;
-    if (pending_.valid()) {
-      Decoded d = pending_.get();
-      texture_ = std::move(d.texture);
+    if (page.pending.valid()) {
+      Decoded d = page.pending.get();
+      page.texture = std::move(d.texture);
       error = std::move(d.error);
     } else {
-      texture_ = Texture::LoadImage(imageFile_, error, false);
+      page.texture = Texture::LoadImage(page.imageFile, error, false);
     }
-    if (!texture_) {
-      log::Error("Atlas ", file_, ": cannot read its image ", imageFile_, ": ", error);
-      texture_ = std::make_shared<Texture>(1, 1, Color(1, 0, 1, 1));
-    } else if (texture_->width() != width_ || texture_->height() != height_) {
-      log::Warn("Atlas ", file_, ": its image is ", texture_->width(), "x", texture_->height(), ", the index says ",
-                width_, "x", height_);
+    if (!page.texture) {
+      log::Error("Atlas ", file_, ": cannot read its image ", page.imageFile, ": ", error);
+      page.texture = std::make_shared<Texture>(1, 1, Color(1, 0, 1, 1));
+    } else if (page.texture->width() != page.width || page.texture->height() != page.height) {
+      log::Warn("Atlas ", file_, ": its image ", page.imageFile, " is ", page.texture->width(), "x",
+                page.texture->height(), ", the index says ", page.width, "x", page.height);
     }
   }
-  return texture_;
+  return page.texture;
 }
 
 Sprite::Sprite(std::shared_ptr<SpriteAtlas> atlas, int index) : atlas_(std::move(atlas)), index_(index) {
@@ -189,11 +225,16 @@ bool Sprite::hasBorder() const {
 Vec4 Sprite::uv() const {
   if (!*this) return {0, 0, 1, 1};
   const auto& e = atlas_->sprites()[size_t(index_)];
-  float w = float(atlas_->width()), h = float(atlas_->height());
+  const Vec2 page = atlas_->pageSize(e.page);
+  float w = page.x, h = page.y;
   // Texture rows run bottom-up; the index counts from the top.
   return {e.x / w, 1 - (e.y + e.height) / h, (e.x + e.width) / w, 1 - e.y / h};
 }
 
-const Texture* Sprite::texture() const { return *this ? atlas_->texture().get() : nullptr; }
+Vec2 Sprite::pageSize() const { return *this ? atlas_->pageSize(atlas_->sprites()[size_t(index_)].page) : Vec2(1); }
+
+const Texture* Sprite::texture() const {
+  return *this ? atlas_->texture(atlas_->sprites()[size_t(index_)].page).get() : nullptr;
+}
 
 }  // namespace engine

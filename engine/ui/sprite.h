@@ -1,12 +1,16 @@
 #pragma once
 // Sprites: named rectangles of an atlas image. An atlas is its index file, a resource of kind
-// SpriteAtlas ("UI/Atlas" reads UI/Atlas.json and the image it names beside it):
+// SpriteAtlas ("UI/Atlas" reads UI/Atlas.json and the images it names beside it):
 //
-//   {"image": "Atlas.png", "width": 1024, "height": 1024, "origin": "top-left",
-//    "sprites": {"coin": {"rect": [x, y, w, h], "slice": [left, bottom, right, top]}, …}}
+//   {"image": "Atlas.qoi", "width": 1024, "height": 1024, "origin": "top-left",
+//    "pages": [{"name": "store", "image": "Atlas-store.qoi", "width": 512, "height": 512}, …],
+//    "sprites": {"coin": {"rect": [x, y, w, h], "slice": [left, bottom, right, top]},
+//                "skin_1": {"page": 1, "rect": […]}, …}}
 //
-// Rectangles are in pixels from the image's top-left; slice borders (9-slice) in pixels.
-// In content a sprite is "coin" (the default atlas UI/Atlas) or "UI/Atlas:coin".
+// Rectangles are in pixels from their image's top-left; slice borders (9-slice) in pixels.
+// "image" is page 0, the one every screen draws from; "pages" (optional) are 1, 2, … Each page
+// is its own texture, decoded when a sprite of it is first drawn, so a screen holds only the
+// pages it shows. In content a sprite is "coin" (the default atlas UI/Atlas) or "UI/Atlas:coin".
 
 #include <future>
 #include <memory>
@@ -28,7 +32,8 @@ class SpriteAtlas {
 
   struct Entry {
     std::string name;
-    int x = 0, y = 0, width = 0, height = 0;  // pixels from the top-left
+    int page = 0;
+    int x = 0, y = 0, width = 0, height = 0;  // pixels from its page's top-left
     Vec4 border{0, 0, 0, 0};                  // left, bottom, right, top
   };
 
@@ -37,29 +42,40 @@ class SpriteAtlas {
   static std::shared_ptr<SpriteAtlas> Parse(const std::string& jsonText, const std::string& file, std::string& error);
 
   const std::string& file() const { return file_; }
-  const std::string& imageFile() const { return imageFile_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  // Page 0's image and size.
+  const std::string& imageFile() const { return pages_[0].imageFile; }
+  int width() const { return pages_[0].width; }
+  int height() const { return pages_[0].height; }
+  int pageCount() const { return int(pages_.size()); }
+  const std::string& imageFile(int page) const { return pages_[size_t(page)].imageFile; }
+  Vec2 pageSize(int page) const { return {float(pages_[size_t(page)].width), float(pages_[size_t(page)].height)}; }
   const std::vector<Entry>& sprites() const { return sprites_; }  // sorted by name
   // -1 when the atlas has no such sprite.
   int IndexOf(std::string_view name) const;
-  // The atlas image (decoded at the first call unless a prefetch has it ready; a 1x1 magenta
+  // A page's image (decoded at the first call unless a prefetch has it ready; a 1x1 magenta
   // stand-in, logged, if unreadable). Its pixels are dropped once they are on the GPU.
-  const std::shared_ptr<Texture>& texture() const;
-  // Starts decoding the image on another thread, so start-up goes on meanwhile (once).
+  const std::shared_ptr<Texture>& texture(int page = 0) const;
+  // Whether a page's image has been asked for (its texture exists).
+  bool loaded(int page) const { return pages_[size_t(page)].texture != nullptr; }
+  // Starts decoding page 0 on another thread, so start-up goes on meanwhile (once). The other
+  // pages wait until a sprite of theirs is drawn.
   void Prefetch() const;
   ~SpriteAtlas();
 
  private:
-  std::string file_, imageFile_;
-  int width_ = 0, height_ = 0;
-  std::vector<Entry> sprites_;
-  mutable std::shared_ptr<Texture> texture_;
   struct Decoded {
     std::shared_ptr<Texture> texture;
     std::string error;
   };
-  mutable std::future<Decoded> pending_;
+  struct Page {
+    std::string imageFile;
+    int width = 0, height = 0;
+    mutable std::shared_ptr<Texture> texture;
+    mutable std::future<Decoded> pending;
+  };
+  std::string file_;
+  std::vector<Page> pages_;
+  std::vector<Entry> sprites_;
 };
 
 // A handle to one sprite of an atlas; empty when unset or not found.
@@ -84,8 +100,10 @@ class Sprite {
   Vec2 size() const;
   Vec4 border() const;
   bool hasBorder() const;
-  // Texture coordinates, bottom-left (x, y) and top-right (z, w).
+  // Texture coordinates, bottom-left (x, y) and top-right (z, w), on its page.
   Vec4 uv() const;
+  // Its page's size in pixels, and its texture (decoded on the first call for that page).
+  Vec2 pageSize() const;
   const Texture* texture() const;
 
  private:

@@ -40,40 +40,72 @@ void writeFile(const std::filesystem::path& path, const void* data, size_t size)
 
 Atlas buildAtlas(const AtlasRecipe& recipe) {
   std::vector<Image> images;
-  std::vector<Size> sizes;
   for (const SpriteRecipe& s : recipe.sprites) {
     try {
       images.push_back(renderSprite(s));
     } catch (const RecipeError& e) {
       throw RecipeError(recipe.file + ": " + e.what());
     }
-    sizes.push_back({s.width, s.height});
   }
-  auto packing = pack(sizes, recipe.padding, recipe.maxSize);
-  if (!packing)
-    throw RecipeError(recipe.file + ": the sprites do not fit in a " + std::to_string(recipe.maxSize) + "x" +
-                      std::to_string(recipe.maxSize) + " atlas");
-
   Atlas atlas;
-  atlas.image = {packing->width, packing->height,
-                 std::vector<std::uint8_t>(static_cast<size_t>(packing->width) * packing->height * 4)};
+  const int pageCount = std::max<int>(1, int(recipe.pages.size()));
   const int extrude = recipe.padding >= 2 ? 1 : 0;
-  for (size_t i = 0; i < recipe.sprites.size(); ++i) {
-    const Rect& r = packing->rects[i];
-    blit(atlas.image, images[i], r.x, r.y, extrude);
-    atlas.entries.push_back({recipe.sprites[i].name, r, recipe.sprites[i].slice});
+  for (int page = 0; page < pageCount; ++page) {
+    std::vector<size_t> members;
+    std::vector<Size> sizes;
+    for (size_t i = 0; i < recipe.sprites.size(); ++i)
+      if (recipe.sprites[i].page == page) {
+        members.push_back(i);
+        sizes.push_back({recipe.sprites[i].width, recipe.sprites[i].height});
+      }
+    const std::string name = page < int(recipe.pages.size()) ? recipe.pages[size_t(page)] : "main";
+    if (page > 0 && members.empty()) continue;  // a page named only by files without sprites
+    auto packing = pack(sizes, recipe.padding, recipe.maxSize);
+    if (!packing)
+      throw RecipeError(recipe.file + ": the sprites of page '" + name + "' do not fit in a " +
+                        std::to_string(recipe.maxSize) + "x" + std::to_string(recipe.maxSize) + " atlas");
+    Image image{packing->width, packing->height,
+                std::vector<std::uint8_t>(static_cast<size_t>(packing->width) * packing->height * 4)};
+    const int index = page == 0 ? 0 : int(atlas.pages.size()) + 1;
+    for (size_t k = 0; k < members.size(); ++k) {
+      const Rect& r = packing->rects[k];
+      blit(image, images[members[k]], r.x, r.y, extrude);
+      atlas.entries.push_back({recipe.sprites[members[k]].name, index, r, recipe.sprites[members[k]].slice});
+    }
+    if (page == 0) {
+      atlas.image = std::move(image);
+      atlas.firstPage = name;
+    } else {
+      atlas.pages.push_back({name, std::move(image)});
+    }
   }
+  std::sort(atlas.entries.begin(), atlas.entries.end(), [](const AtlasEntry& a, const AtlasEntry& b) { return a.name < b.name; });
   return atlas;
+}
+
+std::string pageFileName(const std::string& imageName, const std::string& page) {
+  const std::filesystem::path p(imageName);
+  return p.stem().string() + "-" + page + p.extension().string();
 }
 
 std::string indexJson(const Atlas& atlas, const std::string& imageName) {
   std::ostringstream out;
   out << "{\n  \"image\": " << nlohmann::json(imageName).dump() << ",\n  \"width\": " << atlas.image.width
-      << ",\n  \"height\": " << atlas.image.height << ",\n  \"alpha\": \"straight\",\n  \"origin\": \"top-left\",\n"
-      << "  \"sprites\": {";
+      << ",\n  \"height\": " << atlas.image.height << ",\n  \"alpha\": \"straight\",\n  \"origin\": \"top-left\",\n";
+  if (!atlas.pages.empty()) {
+    out << "  \"pages\": [";
+    for (size_t i = 0; i < atlas.pages.size(); ++i)
+      out << (i ? ",\n" : "\n") << "    {\"name\": " << nlohmann::json(atlas.pages[i].name).dump()
+          << ", \"image\": " << nlohmann::json(pageFileName(imageName, atlas.pages[i].name)).dump()
+          << ", \"width\": " << atlas.pages[i].image.width << ", \"height\": " << atlas.pages[i].image.height << "}";
+    out << "\n  ],\n";
+  }
+  out << "  \"sprites\": {";
   for (size_t i = 0; i < atlas.entries.size(); ++i) {
     const AtlasEntry& e = atlas.entries[i];
-    out << (i ? ",\n" : "\n") << "    " << nlohmann::json(e.name).dump() << ": {\"rect\": [" << e.rect.x << ", "
+    out << (i ? ",\n" : "\n") << "    " << nlohmann::json(e.name).dump() << ": {";
+    if (e.page > 0) out << "\"page\": " << e.page << ", ";
+    out << "\"rect\": [" << e.rect.x << ", "
         << e.rect.y << ", " << e.rect.w << ", " << e.rect.h << "], \"size\": [" << e.rect.w << ", " << e.rect.h
         << "], \"slice\": [" << e.slice[0] << ", " << e.slice[1] << ", " << e.slice[2] << ", " << e.slice[3] << "]}";
   }
@@ -89,26 +121,39 @@ void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std:
     std::filesystem::create_directories(d, ec);
     if (ec) throw std::runtime_error(d.string() + ": cannot create: " + ec.message());
   }
-  // The game reads the quick format (decoded many times faster); the PNG is for looking at.
-  const std::vector<uint8_t> quick = engine::qoi::Encode(atlas.image.rgba.data(), atlas.image.width, atlas.image.height);
-  writeFile(dir / (stem + ".qoi"), quick.data(), quick.size());
+  std::vector<std::pair<std::string, const Image*>> images{{stem, &atlas.image}};
+  for (const AtlasPage& page : atlas.pages) images.push_back({pageFileName(stem, page.name), &page.image});
+  // Pages an earlier build made and this one does not.
+  std::error_code listing;
+  for (const auto& f : std::filesystem::directory_iterator(dir, listing)) {
+    const std::string name = f.path().filename().string();
+    if (!name.starts_with(stem + "-") || f.path().extension() != ".qoi") continue;
+    if (std::none_of(images.begin(), images.end(), [&](const auto& i) { return i.first + ".qoi" == name; })) {
+      std::error_code gone;
+      std::filesystem::remove(f.path(), gone);
+    }
+  }
+  for (const auto& [name, image] : images) {
+    // The game reads the quick format (decoded many times faster); the PNG is for looking at.
+    const std::vector<uint8_t> quick = engine::qoi::Encode(image->rgba.data(), image->width, image->height);
+    writeFile(dir / (name + ".qoi"), quick.data(), quick.size());
+    if (preview != dir) {
+      std::error_code gone;
+      std::filesystem::remove(dir / (name + ".png"), gone);
+    }
+    if (preview.empty()) continue;
+    std::vector<unsigned char> png;
+    auto append = [](void* context, void* data, int size) {
+      auto* bytes = static_cast<unsigned char*>(data);
+      static_cast<std::vector<unsigned char>*>(context)->insert(static_cast<std::vector<unsigned char>*>(context)->end(),
+                                                                bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, image->width, image->height, 4, image->rgba.data(), image->width * 4))
+      throw std::runtime_error((preview / (name + ".png")).string() + ": PNG encoding failed");
+    writeFile(preview / (name + ".png"), png.data(), png.size());
+  }
   const std::string index = indexJson(atlas, stem + ".qoi");
   writeFile(dir / (stem + ".json"), index.data(), index.size());
-  if (preview != dir) {
-    std::error_code gone;
-    std::filesystem::remove(dir / (stem + ".png"), gone);
-  }
-  if (preview.empty()) return;
-  std::vector<unsigned char> png;
-  auto append = [](void* context, void* data, int size) {
-    auto* bytes = static_cast<unsigned char*>(data);
-    static_cast<std::vector<unsigned char>*>(context)->insert(static_cast<std::vector<unsigned char>*>(context)->end(),
-                                                              bytes, bytes + size);
-  };
-  if (!stbi_write_png_to_func(append, &png, atlas.image.width, atlas.image.height, 4, atlas.image.rgba.data(),
-                              atlas.image.width * 4))
-    throw std::runtime_error((preview / (stem + ".png")).string() + ": PNG encoding failed");
-  writeFile(preview / (stem + ".png"), png.data(), png.size());
 }
 
 }  // namespace atlas

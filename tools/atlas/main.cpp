@@ -39,8 +39,11 @@ int main(int argc, char** argv) {
     const atlas::AtlasRecipe recipe = atlas::loadRecipes(recipes);
     const atlas::Atlas result = atlas::buildAtlas(recipe);
     if (!check) atlas::writeAtlas(result, out, "Atlas", preview);
-    std::printf("lockup_atlas: %zu sprites in a %dx%d atlas%s\n", result.entries.size(), result.image.width,
-                result.image.height, check ? " (check only)" : "");
+    std::string sizes = std::to_string(result.image.width) + "x" + std::to_string(result.image.height);
+    for (const atlas::AtlasPage& page : result.pages)
+      sizes += ", " + page.name + " " + std::to_string(page.image.width) + "x" + std::to_string(page.image.height);
+    std::printf("lockup_atlas: %zu sprites in %zu page(s): %s%s\n", result.entries.size(), result.pages.size() + 1,
+                sizes.c_str(), check ? " (check only)" : "");
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lockup_atlas: error: %s\n", e.what());

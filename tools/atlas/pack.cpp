@@ -53,6 +53,28 @@ Packing cropToUse(Packing packing, int padding) {
   return packing;
 }
 
+// Packs again into ever lower, then ever narrower areas (multiples of 4, by halving the gap to the
+// smallest the sprites' area allows) while they still fit: a page of a few large sprites often
+// fits a good deal less than its power-of-two area leaves.
+Packing tighten(const std::vector<Size>& sizes, int padding, long long area, Packing best) {
+  for (bool height : {true, false}) {
+    int hi = (height ? best.height : best.width) / 4;  // in steps of 4 px
+    const int other = height ? best.width : best.height;
+    int lo = int(std::max<long long>(1, area / other / 4));
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      const int w = height ? best.width : mid * 4, h = height ? mid * 4 : best.height;
+      if (auto rects = packInto(sizes, w, h, padding)) {
+        best = cropToUse(Packing{w, h, std::move(*rects)}, padding);
+        hi = (height ? best.height : best.width) / 4;
+      } else {
+        lo = mid + 1;
+      }
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::optional<std::vector<Rect>> packInto(const std::vector<Size>& sizes, int width, int height, int padding) {
@@ -97,7 +119,8 @@ std::optional<Packing> pack(const std::vector<Size>& sizes, int padding, int max
   for (int side = 1; side <= maxSide; side *= 2) {
     for (int w : {side, side * 2}) {
       if (w > maxSide || static_cast<long long>(w) * side < area) continue;
-      if (auto rects = packInto(sizes, w, side, padding)) return cropToUse(Packing{w, side, std::move(*rects)}, padding);
+      if (auto rects = packInto(sizes, w, side, padding))
+        return tighten(sizes, padding, area, cropToUse(Packing{w, side, std::move(*rects)}, padding));
     }
   }
   return std::nullopt;

@@ -24,8 +24,8 @@ std::optional<std::vector<Rect>> packInto(const std::vector<Size>& sizes, int wi
 
 // Packs into the smallest power-of-two area that fits (trying square, then twice as wide),
 // with no side above maxSide, then cuts the sides to the part the rects use (plus the padding,
-// rounded up to a multiple of 4): a texture holds no empty strip. Empty if even maxSide x
-// maxSide is too small.
+// rounded up to a multiple of 4) and packs again into lower, then narrower areas while the rects
+// still fit: a texture holds no empty strip. Empty if even maxSide x maxSide is too small.
 std::optional<Packing> pack(const std::vector<Size>& sizes, int padding, int maxSide);
 
 }  // namespace atlas

@@ -2,6 +2,7 @@
 #include "tools/common/recipe_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <list>
@@ -52,6 +53,12 @@ struct Resolved {
   std::map<std::string, std::string, std::less<>> colors;
 };
 
+bool validPageName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  });
+}
+
 class Parser : tools::RecipeReader<RecipeError> {
  public:
   using RecipeReader::RecipeReader;
@@ -74,8 +81,19 @@ class Parser : tools::RecipeReader<RecipeError> {
       }
       if (!root.is_object()) fail("", "the top level must be an object");
       for (auto& [key, value] : root.items())
-        if (key != "padding" && key != "max_size" && key != "palette" && key != "templates" && key != "sprites")
+        if (key != "padding" && key != "max_size" && key != "palette" && key != "templates" && key != "sprites" &&
+            key != "page")
           fail("", "unknown top-level key '" + key + "'");
+      std::string page = std::filesystem::path(file_).stem().string();
+      if (root.contains("page")) {
+        if (!root["page"].is_string() || !validPageName(root["page"].get<std::string>()))
+          fail("", "'page' must be a name of letters, digits, '_' or '-'");
+        page = root["page"].get<std::string>();
+      }
+      if (!validPageName(page)) page = "main";
+      auto known = std::find(recipe.pages.begin(), recipe.pages.end(), page);
+      const int pageIndex = int(known - recipe.pages.begin());
+      if (known == recipe.pages.end()) recipe.pages.push_back(page);
       if (i == 0) {
         if (root.contains("padding")) recipe.padding = intIn(root["padding"], 1, 64, "", "padding");
         if (root.contains("max_size")) recipe.maxSize = intIn(root["max_size"], 64, 16384, "", "max_size");
@@ -105,11 +123,15 @@ class Parser : tools::RecipeReader<RecipeError> {
       }
       if (i == 0 && (!root.contains("sprites") || root["sprites"].empty())) fail("", "no sprites");
       if (root.contains("sprites"))
-        for (auto& [name, value] : root["sprites"].items()) spriteNames_.push_back(name);
+        for (auto& [name, value] : root["sprites"].items()) {
+          spriteNames_.push_back(name);
+          pageOf_[name] = pageIndex;
+        }
     }
     for (const std::string& name : spriteNames_) {
       file_ = origin_.at(name);
       recipe.sprites.push_back(sprite(name));
+      recipe.sprites.back().page = pageOf_.at(name);
     }
     std::sort(recipe.sprites.begin(), recipe.sprites.end(),
               [](const SpriteRecipe& a, const SpriteRecipe& b) { return a.name < b.name; });
@@ -426,6 +448,7 @@ class Parser : tools::RecipeReader<RecipeError> {
   std::map<std::string, std::string, std::less<>> palette_;
   std::map<std::string, const json*> defs_;
   std::map<std::string, std::string> origin_;  // sprite or template name -> its recipe file
+  std::map<std::string, int> pageOf_;          // sprite name -> its page
   std::vector<std::string> spriteNames_;
   std::list<json> docs_;  // parsed files; defs_ points into them
   Vec2 center_;

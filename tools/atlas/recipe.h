@@ -49,6 +49,7 @@ struct Op {
 
 struct SpriteRecipe {
   std::string name;
+  int page = 0;                // index into AtlasRecipe::pages
   int width = 0, height = 0;
   std::array<int, 4> slice{};  // 9-slice border: left, bottom, right, top, in pixels
   std::vector<Op> ops;
@@ -59,6 +60,10 @@ struct AtlasRecipe {
   int padding = 2;      // transparent pixels kept between sprites and around the atlas edge
   int maxSize = 4096;   // largest atlas side
   std::vector<SpriteRecipe> sprites;  // sorted by name
+  // The atlas's pages, each its own image: a file's sprites go to the page its "page" key names,
+  // else to one named after the file (its stem). Pages are in the order the files first name
+  // them; the first file's is page 0, the one every screen draws from.
+  std::vector<std::string> pages;
 };
 
 // Parses recipe text; `file` only labels error messages. Throws RecipeError.

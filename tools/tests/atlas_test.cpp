@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string>
@@ -340,6 +341,48 @@ TEST_F(AtlasBuild, WritesAPngThatReadsBackTheSame) {
   std::ifstream index(dir / "UI" / "Atlas.json");
   EXPECT_EQ(nlohmann::json::parse(index)["image"], "Atlas.qoi");
   std::filesystem::remove_all(dir);
+}
+
+// Each recipe file's sprites go to a page named after it unless it names the page to join; every
+// page is its own image holding exactly its sprites.
+TEST(AtlasPages, EachFileFillsItsPageAndTheIndexPlacesEverySpriteOnIt) {
+  const char* dot = R"({"size": [20, 20], "ops": [{"shape": "circle", "center": [10, 10], "radius": 9, "fill": "#ff8000"}]})";
+  const std::string base = std::string(R"({"padding": 2, "sprites": {"coin": )") + dot + "}}";
+  const std::string shared = std::string(R"({"page": "base", "sprites": {"gear": )") + dot + "}}";
+  const std::string store = std::string(R"({"sprites": {"skin_a": )") + dot + R"(, "skin_b": )" + dot + "}}";
+  const atlas::AtlasRecipe recipe =
+      atlas::parseRecipes({{"Atlas/base.json", base}, {"Atlas/shared.json", shared}, {"Atlas/store.json", store}});
+  EXPECT_EQ(recipe.pages, (std::vector<std::string>{"base", "store"}));
+  const atlas::Atlas a = atlas::buildAtlas(recipe);
+  ASSERT_EQ(a.pages.size(), 1u);
+  EXPECT_EQ(a.pages[0].name, "store");
+  std::map<std::string, int> pageOf;
+  for (const atlas::AtlasEntry& e : a.entries) pageOf[e.name] = e.page;
+  EXPECT_EQ(pageOf, (std::map<std::string, int>{{"coin", 0}, {"gear", 0}, {"skin_a", 1}, {"skin_b", 1}}));
+  // Two 20 px sprites with 2 px padding: page 0 and the store page each just hold their two.
+  for (const atlas::Image* image : {&a.image, &a.pages[0].image}) {
+    EXPECT_LE(image->width * image->height, 48 * 28);
+    EXPECT_GE(image->width * image->height, 44 * 24);
+  }
+
+  const auto index = nlohmann::json::parse(atlas::indexJson(a, "Atlas.qoi"));
+  ASSERT_EQ(index["pages"].size(), 1u);
+  EXPECT_EQ(index["pages"][0]["image"], "Atlas-store.qoi");
+  EXPECT_EQ(index["pages"][0]["width"], a.pages[0].image.width);
+  EXPECT_EQ(index["sprites"]["skin_b"]["page"], 1);
+  EXPECT_FALSE(index["sprites"]["coin"].contains("page")) << "page 0 reads as before";
+
+  const auto dir = std::filesystem::temp_directory_path() / ("lockup_atlas_pages_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "Atlas-gone.qoi") << "a page an older build made";
+  atlas::writeAtlas(a, dir, "Atlas");
+  EXPECT_TRUE(std::filesystem::exists(dir / "Atlas.qoi"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Atlas-store.qoi"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Atlas-gone.qoi")) << "stale pages are removed";
+  std::filesystem::remove_all(dir);
+
+  EXPECT_THROW(atlas::parseRecipes({{"Atlas/base.json", base}, {"x.json", R"({"page": "a/b", "sprites": {}})"}}),
+               atlas::RecipeError);
 }
 
 TEST(AtlasContent, EverySpriteTheScreensNeedIsDrawn) {

@@ -1,5 +1,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/content/validator.h"
+#include "engine/core/qoi.h"
+#include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/testing.h"
 #include "engine/ui/tests/fixtures.h"
@@ -195,6 +197,15 @@ TEST(UiContent, AtlasIndexErrorsNameTheReason) {
       {R"({"image": "A.png", "width": 8, "height": 8, "sprites": {"x": {"rect": [0, 0, 4]}}})", "needs \"rect\""},
       {R"({"image": "A.png", "width": 8, "height": 8, "sprites": {"x": {"rect": [0, 0, 4, 4], "slice": [3, 0, 3, 0]}}})",
        "slice borders do not fit"},
+      {R"({"image": "A.png", "width": 8, "height": 8, "pages": {}, "sprites": {}})", "\"pages\" must be an array"},
+      {R"({"image": "A.png", "width": 8, "height": 8, "pages": [{"image": "B.png", "width": 4, "height": 4}], "sprites": {}})",
+       "page 1: image"},
+      {R"({"image": "A.png", "width": 8, "height": 8, "pages": [{"image": "A.png", "width": 4}], "sprites": {}})",
+       "page 1: needs"},
+      {R"({"image": "A.png", "width": 8, "height": 8, "pages": [{"image": "A.png", "width": 4, "height": 4}],
+           "sprites": {"x": {"page": 2, "rect": [0, 0, 4, 4]}}})", "0 to 1"},
+      {R"({"image": "A.png", "width": 8, "height": 8, "pages": [{"image": "A.png", "width": 4, "height": 4}],
+           "sprites": {"x": {"page": 1, "rect": [0, 0, 8, 8]}}})", "outside the 4x4 image of page 1"},
   };
   for (auto& c : cases) {
     std::string error;
@@ -210,6 +221,41 @@ TEST(UiContent, AtlasIndexErrorsNameTheReason) {
   EXPECT_EQ(ok->IndexOf("b"), 1);
   EXPECT_EQ(ok->IndexOf("c"), -1);
   EXPECT_EQ(ok->sprites()[0].border, Vec4(1, 1, 1, 1));
+}
+
+// Each page is its own texture, read when a sprite of it is first drawn; a sprite's texture
+// coordinates are on its page.
+TEST(UiContent, AtlasPagesAreReadOnlyWhenTheirSpritesAreDrawn) {
+  TempDir dir;
+  auto writeImage = [&](const char* name, int w, int h, uint8_t red) {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 255);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = red;
+    const std::vector<uint8_t> bytes = qoi::Encode(rgba.data(), w, h);
+    dir.Write(name, std::string(bytes.begin(), bytes.end()));
+  };
+  writeImage("A.qoi", 8, 8, 10);
+  writeImage("A-store.qoi", 16, 4, 200);
+  std::string error;
+  auto atlas = SpriteAtlas::Parse(R"({"image": "A.qoi", "width": 8, "height": 8,
+    "pages": [{"name": "store", "image": "A-store.qoi", "width": 16, "height": 4}],
+    "sprites": {"coin": {"rect": [0, 0, 4, 4]}, "skin": {"page": 1, "rect": [4, 0, 8, 4]}}})",
+                                  (dir.path() / "A.json").string(), error);
+  ASSERT_TRUE(atlas) << error;
+  ASSERT_EQ(atlas->pageCount(), 2);
+  Sprite skin(atlas, atlas->IndexOf("skin"));
+  EXPECT_EQ(skin.pageSize(), Vec2(16, 4));
+  EXPECT_EQ(skin.uv(), Vec4(0.25f, 0, 0.75f, 1));
+  EXPECT_FALSE(atlas->loaded(0));
+  EXPECT_FALSE(atlas->loaded(1));
+  const Texture* t = skin.texture();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 16);
+  EXPECT_EQ(t->GetPixel(0, 0).r, 200 / 255.0f) << "the page's own pixels";
+  EXPECT_FALSE(atlas->loaded(0)) << "page 0 waits for a sprite of its own";
+  Sprite coin(atlas, atlas->IndexOf("coin"));
+  EXPECT_EQ(coin.uv(), Vec4(0, 0.5f, 0.5f, 1));
+  EXPECT_EQ(coin.texture()->width(), 8);
+  EXPECT_NE(coin.texture(), skin.texture());
 }
 
 // The atlas index is a .json file like any data: listed as data, loadable as an atlas.
