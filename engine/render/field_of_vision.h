@@ -55,7 +55,8 @@ class FieldOfVisionRenderer : public Component, public Renderable {
   static constexpr std::array<std::string_view, 3> kFanShaders{"Shaders/FOR_Ofv_Additive", "Shaders/FOR_Ofv_Alpha",
                                                                "Shaders/FOR_Ofv_Multiply"};
   static constexpr std::string_view kDepthShader = "Shaders/RenderDepth";
-  static constexpr int kDepthWidth = 1024, kDepthHeight = 64, kDepthBits = 16;
+  // The fan reads one row, the middle (its own plane): the texture is one row high.
+  static constexpr int kDepthWidth = 1024, kDepthHeight = 1, kDepthBits = 16;
 
   // Scene values, read at start; change them later through the setters.
   float m_Angle = 60;

@@ -97,7 +97,7 @@ TEST(FieldOfVisionRenderer, StartsWithItsShaderDepthCameraAndParams) {
     EXPECT_FLOAT_EQ(depth->farClipPlane, 8);
     EXPECT_EQ(depth->target(), c.fov->depthTexture());
     EXPECT_EQ(c.fov->depthTexture()->width(), 1024);
-    EXPECT_EQ(c.fov->depthTexture()->height(), 64);
+    EXPECT_EQ(c.fov->depthTexture()->height(), 1) << "the fan reads only its own plane";
     EXPECT_EQ(c.fov->depthTexture()->depth(), 16);
     EXPECT_EQ(depth->replacementTag(), "RenderType");
     // One unit high at the far plane, as wide as the fan there.
