@@ -5,6 +5,7 @@
 
 #include "engine/app/window.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
@@ -16,24 +17,64 @@ namespace {
 
 constexpr int kSize = 200;
 
-TEST(TextureInAWindow, AnAlphaImageDrawsAsWhiteWithItsAlpha) {
-  // The same coverage ramp as a one-byte Alpha8 image (left) and as white RGBA (right), both
-  // blended over black by the interface shader: every pixel must come out the same.
-  ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
-  {
-    auto window = Window::Open("texture test", kSize, kSize);
-    ASSERT_TRUE(window) << "no display: run the test under xvfb-run";
-    Engine engine(3);
-    Screen& screen = engine.Get<Screen>();
+// An engine with the render module drawing into a small window.
+struct WindowEngine {
+  WindowEngine() {
+    EXPECT_EQ(SDL_Init(0), 0) << SDL_GetError();
+    window = Window::Open("texture test", kSize, kSize);
+    if (!window) return;
+    engine = std::make_unique<Engine>(3);
+    Screen& screen = engine->Get<Screen>();
     screen.width = window->pixelWidth();
     screen.height = window->pixelHeight();
-    InstallContent(engine, {ContentDir()});
+    InstallContent(*engine, {ContentDir()});
     EngineSetup setup;
     setup.headless = false;
     setup.screenWidth = screen.width;
     setup.screenHeight = screen.height;
-    InstallRender(engine, setup);
+    InstallRender(*engine, setup);
+  }
+  ~WindowEngine() {
+    engine.reset();
+    window.reset();
+    SDL_Quit();
+  }
+  // A camera at `position` turned by `euler`, orthographic, clearing to `background`.
+  Camera& Eye(Vec3 position, Vec3 euler, float halfHeight, Color background) {
+    SceneObject& eye = engine->scene().CreateObject("Eye");
+    eye.transform().SetLocalPosition(position);
+    eye.transform().SetLocalEulerAngles(euler);
+    Camera* cam = eye.AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = halfHeight;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = background;
+    return *cam;
+  }
+  bool Draw() {
+    for (int i = 0; i < 2; ++i) {
+      engine->Frame(1.0 / 60);
+      if (!window->ReadPixels(pixels, w, h)) return false;
+      window->Swap();
+    }
+    return true;
+  }
+  // Red, green or blue (c) at a pixel, y from the top.
+  int At(int x, int y, int c) const { return int(pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]); }
 
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Engine> engine;
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+};
+
+TEST(TextureInAWindow, AnAlphaImageDrawsAsWhiteWithItsAlpha) {
+  // The same coverage ramp as a one-byte Alpha8 image (left) and as white RGBA (right), both
+  // blended over black by the interface shader: every pixel must come out the same.
+  WindowEngine we;
+  ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
+  {
+    Engine& engine = *we.engine;
     const uint8_t ramp[] = {0, 60, 130, 255};
     auto alpha = std::make_shared<Texture>(4, 1, Color::Clear(), TextureFormat::Alpha8);
     auto rgba = std::make_shared<Texture>(4, 1);
@@ -44,13 +85,7 @@ TEST(TextureInAWindow, AnAlphaImageDrawsAsWhiteWithItsAlpha) {
     ASSERT_EQ(alpha->pixels().size(), 4u) << "one byte a pixel";
     auto shader = engine.Get<Resources>().Load<Shader>("Shaders/UI");
     ASSERT_TRUE(shader);
-    SceneObject& eye = engine.scene().CreateObject("Eye");
-    eye.transform().SetLocalPosition({0, 0, -5});
-    Camera* cam = eye.AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 1;
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = {0, 0, 0, 1};
+    we.Eye({0, 0, -5}, {0, 0, 0}, 1, {0, 0, 0, 1});
     for (auto [texture, x] : {std::pair{alpha, -0.5f}, std::pair{rgba, 0.5f}}) {
       SceneObject& quad = engine.scene().CreateObject("Quad");
       quad.transform().SetLocalPosition({x, 0, 0});
@@ -63,14 +98,9 @@ TEST(TextureInAWindow, AnAlphaImageDrawsAsWhiteWithItsAlpha) {
       r->castShadows = false;
       r->SetSharedMaterial(material);
     }
-    std::vector<uint8_t> pixels;
-    int w = 0, h = 0;
-    for (int i = 0; i < 2; ++i) {
-      engine.Frame(1.0 / 60);
-      ASSERT_TRUE(window->ReadPixels(pixels, w, h));
-      window->Swap();
-    }
-    auto at = [&](int x, int y, int c) { return int(pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]); };
+    ASSERT_TRUE(we.Draw());
+    const int w = we.w, h = we.h;
+    auto at = [&](int x, int y, int c) { return we.At(x, y, c); };
     int darkest = 255, brightest = 0;
     for (int i = 0; i < 4; ++i) {
       // The middle of texel i, in each quad (the quads are w / 2 apart).
@@ -83,7 +113,43 @@ TEST(TextureInAWindow, AnAlphaImageDrawsAsWhiteWithItsAlpha) {
     EXPECT_LT(darkest, 5) << "coverage 0 leaves the black";
     EXPECT_GT(brightest, 250) << "full coverage is white";
   }
-  SDL_Quit();
+}
+
+TEST(ShadowMapInAWindow, ACasterShadesTheGroundWhereTheLightFallsAndNowhereElse) {
+  // A box held over the ground under a light slanting towards +z, seen from straight above: its
+  // shadow lies beside it along +z; the ground elsewhere stays evenly lit (a depth map too coarse
+  // for its slice would speckle it with self-shadow).
+  WindowEngine we;
+  ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
+  Engine& engine = *we.engine;
+  we.Eye({0, 10, 0}, {90, 0, 0}, 4, {0, 0, 0, 1});
+  SceneObject& sun = engine.scene().CreateObject("Sun");
+  sun.transform().SetLocalEulerAngles({45, 0, 0});
+  Light* light = sun.AddComponent<Light>();
+  light->shadows = LightShadows::Hard;
+  light->shadowStrength = 0.8f;
+  auto box = [&](const char* name, Vec3 at, Vec3 size) {
+    SceneObject& o = engine.scene().CreateObject(name);
+    o.transform().SetLocalPosition(at);
+    MeshFilter* f = o.AddComponent<MeshFilter>();
+    f->shape = MeshShape::Box;
+    f->size = size;
+    f->color = {0.8f, 0.8f, 0.8f, 1};
+    o.AddComponent<MeshRenderer>();
+  };
+  box("Ground", {0, -0.05f, 0}, {20, 0.1f, 20});
+  box("Caster", {0, 1.5f, 0}, {1, 1, 1});
+  ASSERT_TRUE(we.Draw());
+  // World (x, z) on the ground to a pixel: x right, z up the window, 4 units from the centre to the edge.
+  auto ground = [&](float x, float z) {
+    const int px = int((x / 8 + 0.5f) * float(we.w)), py = int((0.5f - z / 8) * float(we.h));
+    return we.At(px, py, 1);
+  };
+  const int shade = ground(0, 1.5f), lit = ground(0, -2.5f);
+  EXPECT_LT(shade, lit * 2 / 3) << "in the shadow: " << shade << ", lit: " << lit;
+  for (auto [x, z] : {std::pair{2.5f, 1.5f}, std::pair{-2.5f, 1.5f}, std::pair{0.0f, 3.5f}, std::pair{3.0f, -3.0f},
+                      std::pair{-3.0f, -1.0f}})
+    EXPECT_NEAR(ground(x, z), lit, 2) << "lit ground at " << x << ", " << z;
 }
 
 }  // namespace
