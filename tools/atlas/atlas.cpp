@@ -61,7 +61,9 @@ Atlas buildAtlas(const AtlasRecipe& recipe) {
   for (size_t i = 0; i < recipe.sprites.size(); ++i) {
     const Rect& r = packing->rects[i];
     blit(atlas.image, images[i], r.x, r.y, extrude);
-    atlas.entries.push_back({recipe.sprites[i].name, r, recipe.sprites[i].slice});
+    bool opaque = true;
+    for (size_t p = 3; p < images[i].rgba.size() && opaque; p += 4) opaque = images[i].rgba[p] == 255;
+    atlas.entries.push_back({recipe.sprites[i].name, r, recipe.sprites[i].slice, opaque});
   }
   return atlas;
 }
@@ -75,7 +77,7 @@ std::string indexJson(const Atlas& atlas, const std::string& imageName) {
     const AtlasEntry& e = atlas.entries[i];
     out << (i ? ",\n" : "\n") << "    " << nlohmann::json(e.name).dump() << ": {\"rect\": [" << e.rect.x << ", "
         << e.rect.y << ", " << e.rect.w << ", " << e.rect.h << "], \"size\": [" << e.rect.w << ", " << e.rect.h
-        << "], \"slice\": [" << e.slice[0] << ", " << e.slice[1] << ", " << e.slice[2] << ", " << e.slice[3] << "]}";
+        << "], \"slice\": [" << e.slice[0] << ", " << e.slice[1] << ", " << e.slice[2] << ", " << e.slice[3] << "]" << (e.opaque ? ", \"opaque\": true" : "") << "}";
   }
   out << "\n  }\n}\n";
   return out.str();

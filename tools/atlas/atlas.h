@@ -16,6 +16,7 @@ struct AtlasEntry {
   std::string name;
   Rect rect;                    // pixels, origin at the image's top-left
   std::array<int, 4> slice{};   // left, bottom, right, top
+  bool opaque = false;          // every pixel fully opaque
 };
 
 struct Atlas {

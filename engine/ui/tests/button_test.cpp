@@ -195,6 +195,8 @@ TEST(UiContent, AtlasIndexErrorsNameTheReason) {
       {R"({"image": "A.png", "width": 8, "height": 8, "sprites": {"x": {"rect": [0, 0, 4]}}})", "needs \"rect\""},
       {R"({"image": "A.png", "width": 8, "height": 8, "sprites": {"x": {"rect": [0, 0, 4, 4], "slice": [3, 0, 3, 0]}}})",
        "slice borders do not fit"},
+      {R"({"image": "A.png", "width": 8, "height": 8, "sprites": {"x": {"rect": [0, 0, 4, 4], "opaque": 1}}})",
+       "\"opaque\" must be true or false"},
   };
   for (auto& c : cases) {
     std::string error;
@@ -203,13 +205,15 @@ TEST(UiContent, AtlasIndexErrorsNameTheReason) {
   }
   std::string error;
   auto ok = SpriteAtlas::Parse(R"({"image": "A.png", "width": 8, "height": 8,
-    "sprites": {"b": {"rect": [4, 0, 4, 4]}, "a": {"rect": [0, 0, 4, 4], "slice": [1, 1, 1, 1]}}})",
+    "sprites": {"b": {"rect": [4, 0, 4, 4]}, "a": {"rect": [0, 0, 4, 4], "slice": [1, 1, 1, 1], "opaque": true}}})",
                                (dir.path() / "A.json").string(), error);
   ASSERT_TRUE(ok) << error;
   EXPECT_EQ(ok->IndexOf("a"), 0);
   EXPECT_EQ(ok->IndexOf("b"), 1);
   EXPECT_EQ(ok->IndexOf("c"), -1);
   EXPECT_EQ(ok->sprites()[0].border, Vec4(1, 1, 1, 1));
+  EXPECT_TRUE(ok->sprites()[0].opaque);
+  EXPECT_FALSE(ok->sprites()[1].opaque) << "unmarked: see-through";
 }
 
 // The atlas index is a .json file like any data: listed as data, loadable as an atlas.
