@@ -139,11 +139,17 @@ void RenderSystem::RenderFrame() {
     return;
   }
   const uint64_t frame = engine_->clock().frameCount();
-  for (Camera* camera : Camera::allCameras()) {
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    Camera* camera = cameras[i];
     // A camera drawing into a texture draws only while something shows that texture: the
     // interface built this frame, or a draw of this frame or the last one.
     if (const RenderTexture* target = camera->target(); target && !target->ShownSince(frame > 0 ? frame - 1 : 0)) {
       ++frameStats_.idleCameras;
+      continue;
+    }
+    if (Hidden(cameras, i)) {
+      ++frameStats_.hiddenCameras;
       continue;
     }
     RenderCamera(*camera, camera->replacementShader().get(), camera->replacementTag());
@@ -173,6 +179,33 @@ void RenderSystem::RenderFrame() {
   pool_.EndFrame();
   frameStats_.drawCalls = device_->TakeDrawCalls();
   stats_ = frameStats_;
+}
+
+void RenderSystem::CoverScreen(const Camera* camera) {
+  const uint64_t frame = engine_->clock().frameCount();
+  if (cover_.frame != frame) cover_ = {frame, false, {}};
+  if (camera) cover_.cameras.push_back(camera);
+  else cover_.overlay = true;
+}
+
+// Whether the picture of cameras[index] is painted over before anyone sees it: by a later camera
+// that clears its whole target, or (on the screen) by a covering interface drawn later.
+bool RenderSystem::Hidden(const std::vector<Camera*>& cameras, size_t index) const {
+  const Camera& camera = *cameras[index];
+  const RenderTexture* target = camera.target();
+  const uint64_t frame = engine_->clock().frameCount();
+  const bool covered = !target && cover_.frame == frame;
+  if (covered && cover_.overlay) return true;
+  for (size_t j = index + 1; j < cameras.size(); ++j) {
+    const Camera& later = *cameras[j];
+    if (later.target() != target) continue;
+    if (covered && std::find(cover_.cameras.begin(), cover_.cameras.end(), &later) != cover_.cameras.end()) return true;
+    const bool clears = later.clearFlags == CameraClearFlags::Skybox || later.clearFlags == CameraClearFlags::SolidColor;
+    const ViewportRect& r = later.rect;
+    const bool whole = r.x <= 0 && r.y <= 0 && r.x + r.width >= 1 && r.y + r.height >= 1;
+    if (clears && whole && later.pixelWidth() > 0 && later.pixelHeight() > 0) return true;
+  }
+  return false;
 }
 
 void RenderSystem::LightsFor(int layer, DrawUniforms& u) const {

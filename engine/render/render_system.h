@@ -52,6 +52,7 @@ struct RenderStats {
   int culled = 0;       // renderables skipped by bounds
   int shadowCasters = 0;
   int idleCameras = 0;  // cameras into a texture that nothing showed, not drawn
+  int hiddenCameras = 0;  // cameras whose whole picture something drawn later covers, not drawn
 };
 
 class RenderSystem : public Subsystem {
@@ -82,6 +83,11 @@ class RenderSystem : public Subsystem {
   // 1x1 textures: "white", "black", "grey", "normal".
   std::shared_ptr<Texture> BuiltinTexture(std::string_view name);
 
+  // For this frame only: the screen is covered by something drawn with `camera` (null: by the
+  // screen overlay, after every camera), so the screen cameras drawn before it need not draw.
+  // The interface calls this as it builds, before the cameras draw.
+  void CoverScreen(const Camera* camera);
+
   // Last frame's counters.
   const RenderStats& stats() const { return stats_; }
   // The sorted draws of the last camera render (tests and tools).
@@ -109,6 +115,7 @@ class RenderSystem : public Subsystem {
   bool DrawShadowMap(Camera& camera, Light& light, const std::vector<DrawCommand>& commands);
   void LightsFor(int layer, DrawUniforms& u) const;
   void BindCameraTarget(Camera& camera);
+  bool Hidden(const std::vector<Camera*>& cameras, size_t index) const;
 
   Engine* engine_;
   bool headless_;
@@ -122,6 +129,11 @@ class RenderSystem : public Subsystem {
   void PopContext() { --contextDepth_; }
   Scan scan_;
   uint64_t scanFrame_ = ~0ull;
+  struct Cover {
+    uint64_t frame = ~0ull;
+    bool overlay = false;  // by the screen overlay
+    std::vector<const Camera*> cameras;
+  } cover_;
   RenderStats stats_, frameStats_;
   std::vector<DrawCommand> lastDraws_;
   Camera* effectCamera_ = nullptr;

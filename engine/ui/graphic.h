@@ -72,6 +72,8 @@ class Graphic : public Component {
   Canvas* canvas() const;
   // The texture it samples; null: white.
   virtual const Texture* mainTexture() const { return nullptr; }
+  // Every texel it draws with is fully opaque (no texture: the built-in white).
+  virtual bool OpaqueTexels() const { return !mainTexture(); }
   // Fills vh with this frame's geometry in local space, colours premultiplied by `color`.
   virtual void PopulateMesh(VertexHelper& vh, const MeshContext& ctx) = 0;
   // Whether a hit at this local point (already inside the rectangle) counts.

@@ -47,6 +47,7 @@ class Image : public Graphic {
   void SetNativeSize();
 
   const Texture* mainTexture() const override { return sprite.texture(); }
+  bool OpaqueTexels() const override { return !sprite || sprite.opaque(); }
   void PopulateMesh(VertexHelper& vh, const MeshContext& ctx) override;
   // A filled image takes hits only on its filled part.
   bool IsRaycastLocationValid(Vec2 local) const override;

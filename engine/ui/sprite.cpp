@@ -124,6 +124,13 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, const s
       return nullptr;
     }
     e.border = {float(slice[0]), float(slice[1]), float(slice[2]), float(slice[3])};
+    if (s.contains("opaque")) {
+      if (!s["opaque"].is_boolean()) {
+        error = "sprite \"" + e.name + "\": \"opaque\" must be true or false";
+        return nullptr;
+      }
+      e.opaque = s["opaque"].get<bool>();
+    }
     atlas->sprites_.push_back(std::move(e));
   }
   std::sort(atlas->sprites_.begin(), atlas->sprites_.end(), [](auto& a, auto& b) { return a.name < b.name; });
@@ -214,6 +221,8 @@ Vec2 Sprite::size() const {
   const auto& e = atlas_->sprites()[size_t(index_)];
   return {float(e.width), float(e.height)};
 }
+
+bool Sprite::opaque() const { return *this && atlas_->sprites()[size_t(index_)].opaque; }
 
 Vec4 Sprite::border() const { return *this ? atlas_->sprites()[size_t(index_)].border : Vec4(0); }
 

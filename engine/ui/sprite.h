@@ -35,6 +35,7 @@ class SpriteAtlas {
     int page = 0;
     int x = 0, y = 0, width = 0, height = 0;  // pixels from its page's top-left
     Vec4 border{0, 0, 0, 0};                  // left, bottom, right, top
+    bool opaque = false;                      // every pixel fully opaque
   };
 
   // Parses an index; the image is checked to exist but decoded only when first drawn.
@@ -99,6 +100,8 @@ class Sprite {
   // Size in pixels (= reference units at one pixel per unit) and 9-slice borders.
   Vec2 size() const;
   Vec4 border() const;
+  // Every pixel fully opaque (the atlas index says so).
+  bool opaque() const;
   bool hasBorder() const;
   // Texture coordinates, bottom-left (x, y) and top-right (z, w), on its page.
   Vec4 uv() const;

@@ -223,6 +223,7 @@ class CanvasBuilder {
     ctx_.canvasSize = root->size();
     ctx_.pixelSnap = root->renderMode != RenderMode::WorldSpace && root == &canvas_;
     depthTest_ = !root->IsScreenOverlay();
+    coverable_ = root == &canvas_ && root->renderMode != RenderMode::WorldSpace;
     State s;
     s.group = CanvasGroup::Resolve(canvas_.object());
     Visit(canvas_.transform(), s, true);
@@ -269,7 +270,7 @@ class CanvasBuilder {
       const engine::Material* m = base;
       if (masking) m = ui_.StencilMaterial(base, s.stencil, StencilOp::IncrementSaturate, mask->showMaskGraphic);
       else if (s.stencil > 0) m = ui_.StencilMaterial(base, s.stencil, StencilOp::Keep, true);
-      Emit(*graphic, n, toCanvas, s, m);
+      Emit(*graphic, n, toCanvas, s, m, masking);
     }
     if (masking) ++s.stencil;
     if (rectMask) {
@@ -282,7 +283,8 @@ class CanvasBuilder {
     for (Transform* child : t.children()) Visit(*child, s, false);
     if (masking) {
       // Takes the mask's stencil mark back off, so what follows is unmasked again.
-      Emit(*graphic, n, toCanvas, s, ui_.StencilMaterial(MaterialOf(*graphic), s.stencil, StencilOp::DecrementSaturate, false));
+      Emit(*graphic, n, toCanvas, s, ui_.StencilMaterial(MaterialOf(*graphic), s.stencil, StencilOp::DecrementSaturate, false),
+           true);
     }
   }
 
@@ -345,7 +347,9 @@ class CanvasBuilder {
     return n;
   }
 
-  void Emit(Graphic& g, const UiNode& n, const Mat4& toCanvas, const State& s, const engine::Material* material) {
+  // A masking draw marks the stencil (`marksStencil`): it is drawn even where it shows nothing.
+  void Emit(Graphic& g, const UiNode& n, const Mat4& toCanvas, const State& s, const engine::Material* material,
+            bool marksStencil) {
     if (!material) return;
     VertexHelper& vh = ui_.scratch_;
     vh.Clear();
@@ -390,6 +394,9 @@ class CanvasBuilder {
       }
       if (stagedIndices_.empty()) return;
     }
+    // Wholly transparent: nothing to draw (it still takes hits, which do not read batches).
+    if (!marksStencil && std::all_of(staged_.begin(), staged_.end(), [](const ClipVertex& v) { return v.c.a <= 0; }))
+      return;
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (const ClipVertex& v : staged_) {
       lo = glm::min(lo, Vec2(v.p));
@@ -398,6 +405,8 @@ class CanvasBuilder {
     Rect bounds = Rect::MinMax(lo, hi);
     const Texture* texture = g.mainTexture();
     if (!texture) texture = ui_.whiteTexture();
+    if (!marksStencil && s.stencil == 0 && !s.clip && !g.material && g.OpaqueTexels() && CoversScreen(bounds))
+      CoverWhatCameBefore();
     texture->MarkShown(frame_);
     size_t index = BatchFor(material, texture, bounds);
     bounds_[index].push_back(bounds);
@@ -413,12 +422,48 @@ class CanvasBuilder {
     vertices += int(staged_.size());
   }
 
+  // An opaque plain rectangle over the whole of a screen canvas: its staged geometry is one quad
+  // on the bounds' corners, every vertex opaque.
+  bool CoversScreen(const Rect& bounds) const {
+    if (!coverable_ || staged_.size() != 4 || stagedIndices_.size() != 6) return false;
+    const RectTransform* rt = canvas_.object().GetComponent<RectTransform>();
+    if (!rt) return false;
+    const Rect& whole = rt->rect();
+    const float e = 0.01f;
+    if (whole.width <= 0 || bounds.xMin() > whole.xMin() + e || bounds.yMin() > whole.yMin() + e ||
+        bounds.xMax() < whole.xMax() - e || bounds.yMax() < whole.yMax() - e)
+      return false;
+    int corners = 0;
+    for (const ClipVertex& v : staged_) {
+      if (v.c.a < 1) return false;
+      const bool atX = std::abs(v.p.x - bounds.xMin()) < e || std::abs(v.p.x - bounds.xMax()) < e;
+      const bool atY = std::abs(v.p.y - bounds.yMin()) < e || std::abs(v.p.y - bounds.yMax()) < e;
+      if (!atX || !atY) return false;
+      corners |= 1 << ((v.p.x > bounds.center().x ? 1 : 0) + (v.p.y > bounds.center().y ? 2 : 0));
+    }
+    return corners == 15;
+  }
+
+  // What this canvas drew so far and the screen cameras before it are hidden.
+  void CoverWhatCameBefore() {
+    for (size_t i = 0; i < canvas_.batchCount_; ++i) {
+      Mesh& m = *canvas_.batches_[i].mesh;
+      m.positions.clear();
+      m.colors.clear();
+      m.uvs.clear();
+      m.indices.clear();
+      bounds_[i].clear();
+    }
+    if (auto* rs = ui_.engine_->Find<RenderSystem>()) rs->CoverScreen(canvas_.IsScreenOverlay() ? nullptr : canvas_.camera());
+  }
+
   UiSystem& ui_;
   Canvas& canvas_;
   uint64_t frame_;
   Mat4 canvasInverse_{1.0f};
   MeshContext ctx_;
   bool depthTest_ = true;
+  bool coverable_ = false;  // a root canvas on the screen
   std::vector<ClipVertex> poly_, tmp_, staged_;
   std::vector<uint32_t> stagedIndices_;
   std::vector<std::vector<Rect>> bounds_;  // per batch: what each graphic in it covers

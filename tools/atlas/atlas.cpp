@@ -69,8 +69,11 @@ Atlas buildAtlas(const AtlasRecipe& recipe) {
     const int index = page == 0 ? 0 : int(atlas.pages.size()) + 1;
     for (size_t k = 0; k < members.size(); ++k) {
       const Rect& r = packing->rects[k];
-      blit(image, images[members[k]], r.x, r.y, extrude);
-      atlas.entries.push_back({recipe.sprites[members[k]].name, index, r, recipe.sprites[members[k]].slice});
+      const Image& own = images[members[k]];
+      blit(image, own, r.x, r.y, extrude);
+      bool opaque = true;
+      for (size_t p = 3; p < own.rgba.size() && opaque; p += 4) opaque = own.rgba[p] == 255;
+      atlas.entries.push_back({recipe.sprites[members[k]].name, index, r, recipe.sprites[members[k]].slice, opaque});
     }
     if (page == 0) {
       atlas.image = std::move(image);
@@ -107,7 +110,7 @@ std::string indexJson(const Atlas& atlas, const std::string& imageName) {
     if (e.page > 0) out << "\"page\": " << e.page << ", ";
     out << "\"rect\": [" << e.rect.x << ", "
         << e.rect.y << ", " << e.rect.w << ", " << e.rect.h << "], \"size\": [" << e.rect.w << ", " << e.rect.h
-        << "], \"slice\": [" << e.slice[0] << ", " << e.slice[1] << ", " << e.slice[2] << ", " << e.slice[3] << "]}";
+        << "], \"slice\": [" << e.slice[0] << ", " << e.slice[1] << ", " << e.slice[2] << ", " << e.slice[3] << "]" << (e.opaque ? ", \"opaque\": true" : "") << "}";
   }
   out << "\n  }\n}\n";
   return out.str();

@@ -18,6 +18,7 @@ struct AtlasEntry {
   int page = 0;                 // 0: Atlas::image, k: Atlas::pages[k - 1]
   Rect rect;                    // pixels, origin at its page's top-left
   std::array<int, 4> slice{};   // left, bottom, right, top
+  bool opaque = false;          // every pixel fully opaque
 };
 
 struct AtlasPage {

@@ -8,7 +8,8 @@
 // Atlas.json (straight alpha, pixel rects with the origin at the image's top-left):
 //   {"image": "Atlas.qoi", "width": W, "height": H, "alpha": "straight", "origin": "top-left",
 //    "sprites": {"<name>": {"rect": [x, y, w, h], "size": [w, h], "slice": [left, bottom, right, top]}, ...}}
-// A slice of all zeros means the sprite is not meant to be stretched.
+// A slice of all zeros means the sprite is not meant to be stretched. "opaque": true marks a
+// sprite whose every pixel is fully opaque (left out otherwise).
 #include <cstdio>
 #include <cstring>
 #include <exception>

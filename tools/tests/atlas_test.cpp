@@ -289,6 +289,11 @@ TEST_F(AtlasBuild, IndexDescribesEverySpriteWithItsSlice) {
   EXPECT_EQ(index["sprites"]["panel"]["size"], nlohmann::json::parse("[40, 30]"));
   EXPECT_EQ(index["sprites"]["white"]["slice"], nlohmann::json::parse("[1, 1, 1, 1]"));
   EXPECT_EQ(index["sprites"]["dot"]["slice"], nlohmann::json::parse("[0, 0, 0, 0]"));
+  // Opaque only where every pixel is: the filled rectangles, not the rounded panel or the dot.
+  EXPECT_EQ(index["sprites"]["white"].value("opaque", false), true);
+  EXPECT_EQ(index["sprites"]["bar"].value("opaque", false), true);
+  EXPECT_EQ(index["sprites"]["panel"].value("opaque", false), false);
+  EXPECT_EQ(index["sprites"]["dot"].value("opaque", false), false);
 
   // Every rect in the index holds exactly that sprite's pixels.
   for (const atlas::SpriteRecipe& s : recipe.sprites) {

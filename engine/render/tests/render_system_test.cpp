@@ -66,6 +66,7 @@ TEST(CameraCulling, MasksPickTheRenderablesOnTheirLayers) {
   world.cullingMask = ~(1 << 5);
   ui.cullingMask = 1 << 5;
   ui.depth = 1;
+  ui.clearFlags = CameraClearFlags::Depth;  // drawn over the world's picture
   Probe& ground = AddProbe(r, "Ground", {0, 0, 0}, 0);
   Probe& hud = AddProbe(r, "Hud", {0, 0, 0}, 5);
   Probe& prop = AddProbe(r, "Prop", {1, 0, 0}, 8);
@@ -102,6 +103,7 @@ TEST(CameraOrder, CamerasDrawByDepthAndDisabledOnesOnlyOnDemand) {
   for (auto [name, depth] : {std::pair{"B", 2.0f}, std::pair{"A", -1.0f}, std::pair{"C", 5.0f}}) {
     Camera& c = AddCamera(r, name);
     c.depth = depth;
+    c.clearFlags = CameraClearFlags::Depth;  // each draws over the one before
     c.object().AddComponent<RenderLog>();
   }
   Camera& offline = AddCamera(r, "Offline");

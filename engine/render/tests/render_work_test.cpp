@@ -210,6 +210,76 @@ TEST(RenderTextureCameras, DrawOnlyWhileSomethingShowsTheirTexture) {
   EXPECT_EQ(model->renders, 3);
 }
 
+// A screen camera under a later one: drawn only when something of its picture can show.
+TEST(CoveredCameras, ACameraPaintedOverByALaterOneIsNotDrawn) {
+  struct Case {
+    const char* name;
+    CameraClearFlags laterClears;
+    ViewportRect laterRect;
+    bool laterIntoTexture;
+    bool laterEnabled;
+    bool hidden;
+  } cases[] = {
+      {"a later solid-colour clear", CameraClearFlags::SolidColor, {}, false, true, true},
+      {"a later sky", CameraClearFlags::Skybox, {}, false, true, true},
+      {"a later depth-only clear", CameraClearFlags::Depth, {}, false, true, false},
+      {"a later camera that clears nothing", CameraClearFlags::Nothing, {}, false, true, false},
+      {"a later camera on half the screen", CameraClearFlags::SolidColor, {0, 0, 0.5f, 1}, false, true, false},
+      {"a later camera into a texture", CameraClearFlags::SolidColor, {}, true, true, false},
+      {"a later camera switched off", CameraClearFlags::SolidColor, {}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderEngine r;
+    Camera& under = *r.Make("Under", {0, 0, -10}).AddComponent<Camera>();
+    under.cullingMask = 1;
+    under.depth = -1;
+    Camera& later = *r.Make("Later", {100, 0, -10}).AddComponent<Camera>();
+    later.cullingMask = 2;
+    later.clearFlags = c.laterClears;
+    later.rect = c.laterRect;
+    later.SetEnabled(c.laterEnabled);
+    auto texture = std::make_shared<RenderTexture>(64, 64, 16);
+    if (c.laterIntoTexture) later.SetTargetTexture(texture);
+    SceneObject& a = r.Make("A", {0, 0, 0});
+    auto* underDraws = a.AddComponent<Counter>();
+    SceneObject& b = r.Make("B", {100, 0, 0});
+    b.SetLayer(1);
+    auto* laterDraws = b.AddComponent<Counter>();
+    if (c.laterIntoTexture) underDraws->samples = texture;  // the screen shows the texture
+    r.Frame();
+    r.Frame();
+    EXPECT_EQ(underDraws->renders, c.hidden ? 0 : 2);
+    EXPECT_EQ(r.render().stats().hiddenCameras, c.hidden ? 1 : 0);
+    EXPECT_EQ(laterDraws->renders, c.laterEnabled ? 2 : 0);
+  }
+}
+
+TEST(CoveredCameras, TheScreenCoveredForAFrameHidesTheCamerasBeforeTheCoveringOne) {
+  RenderEngine r;
+  Camera& world = *r.Make("World", {0, 0, -10}).AddComponent<Camera>();
+  world.cullingMask = 1;
+  Camera& front = *r.Make("Front", {100, 0, -10}).AddComponent<Camera>();
+  front.cullingMask = 2;
+  front.clearFlags = CameraClearFlags::Depth;
+  front.depth = 10;
+  auto* worldDraws = r.Make("A", {0, 0, 0}).AddComponent<Counter>();
+  SceneObject& b = r.Make("B", {100, 0, 0});
+  b.SetLayer(1);
+  auto* frontDraws = b.AddComponent<Counter>();
+  // Covering is for the frame it is said in: the scheduler's render phase calls it before the
+  // cameras, as the interface does.
+  Subscription cover = r.engine.scheduler().On(Phase::Render, [&] { r.render().CoverScreen(&front); }, -100);
+  r.Frame();
+  EXPECT_EQ(worldDraws->renders, 0);
+  EXPECT_EQ(frontDraws->renders, 1) << "the covering camera itself draws";
+  EXPECT_EQ(r.render().stats().hiddenCameras, 1);
+  cover.Dispose();
+  r.render().CoverScreen(nullptr);  // said between frames: holds for no frame drawn later
+  r.Frame();
+  EXPECT_EQ(worldDraws->renders, 1);
+}
+
 TEST(NoDrawing, FramesDrawNothingButParticlesAndTrailsMoveOn) {
   RenderEngine r;
   r.render().SetDrawing(false);

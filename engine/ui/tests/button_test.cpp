@@ -206,6 +206,8 @@ TEST(UiContent, AtlasIndexErrorsNameTheReason) {
            "sprites": {"x": {"page": 2, "rect": [0, 0, 4, 4]}}})", "0 to 1"},
       {R"({"image": "A.png", "width": 8, "height": 8, "pages": [{"image": "A.png", "width": 4, "height": 4}],
            "sprites": {"x": {"page": 1, "rect": [0, 0, 8, 8]}}})", "outside the 4x4 image of page 1"},
+      {R"({"image": "A.png", "width": 8, "height": 8, "sprites": {"x": {"rect": [0, 0, 4, 4], "opaque": 1}}})",
+       "\"opaque\" must be true or false"},
   };
   for (auto& c : cases) {
     std::string error;
@@ -214,13 +216,15 @@ TEST(UiContent, AtlasIndexErrorsNameTheReason) {
   }
   std::string error;
   auto ok = SpriteAtlas::Parse(R"({"image": "A.png", "width": 8, "height": 8,
-    "sprites": {"b": {"rect": [4, 0, 4, 4]}, "a": {"rect": [0, 0, 4, 4], "slice": [1, 1, 1, 1]}}})",
+    "sprites": {"b": {"rect": [4, 0, 4, 4]}, "a": {"rect": [0, 0, 4, 4], "slice": [1, 1, 1, 1], "opaque": true}}})",
                                (dir.path() / "A.json").string(), error);
   ASSERT_TRUE(ok) << error;
   EXPECT_EQ(ok->IndexOf("a"), 0);
   EXPECT_EQ(ok->IndexOf("b"), 1);
   EXPECT_EQ(ok->IndexOf("c"), -1);
   EXPECT_EQ(ok->sprites()[0].border, Vec4(1, 1, 1, 1));
+  EXPECT_TRUE(ok->sprites()[0].opaque);
+  EXPECT_FALSE(ok->sprites()[1].opaque) << "unmarked: see-through";
 }
 
 // Each page is its own texture, read when a sprite of it is first drawn; a sprite's texture

@@ -7,7 +7,8 @@
 namespace engine::uitest {
 
 void TempDir::AddAtlas() const {
-  // Four 16x16 sprites in a row of a 64x64 image; "panel" carries 4-pixel slice borders.
+  // Four 16x16 sprites in a row of a 64x64 image; "panel" carries 4-pixel slice borders. Only
+  // "white" is marked opaque (every pixel is, but an unmarked sprite counts as see-through).
   std::vector<unsigned char> rgba(64 * 64 * 4, 255);
   std::filesystem::create_directories(path() / "UI");
   stbi_write_png((path() / "UI/Atlas.png").string().c_str(), 64, 64, 4, rgba.data(), 64 * 4);
@@ -17,7 +18,7 @@ void TempDir::AddAtlas() const {
     "coin":  {"rect": [0, 0, 16, 16], "size": [16, 16], "slice": [0, 0, 0, 0]},
     "panel": {"rect": [16, 0, 16, 16], "size": [16, 16], "slice": [4, 4, 4, 4]},
     "wide":  {"rect": [32, 0, 32, 16], "size": [32, 16], "slice": [0, 0, 0, 0]},
-    "white": {"rect": [0, 32, 8, 8], "size": [8, 8], "slice": [0, 0, 0, 0]}
+    "white": {"rect": [0, 32, 8, 8], "size": [8, 8], "slice": [0, 0, 0, 0], "opaque": true}
   }
 })");
 }

@@ -1,5 +1,7 @@
 // The interface keeps what did not change: layout walks only what is shown, batches that come
-// out the same are not sent again, and a run that draws nothing builds no geometry at all.
+// out the same are not sent again, and a run that draws nothing builds no geometry at all. It
+// draws nothing where nothing shows: wholly transparent graphics, and what an opaque full-screen
+// rectangle covers.
 #include "engine/content/resources.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
@@ -104,6 +106,73 @@ TEST(UiRetained, AnInterfaceShowingARenderTextureLetsItsCameraDraw) {
   ue.Step(2);
   EXPECT_EQ(rs.stats().idleCameras, 1) << "a hidden view lets the camera rest";
   EXPECT_EQ(rs.stats().cameras, 0);
+}
+
+size_t Vertices(const Canvas& c) {
+  size_t n = 0;
+  for (size_t i = 0; i < c.batchCount(); ++i) n += c.batches()[i].mesh->vertexCount();
+  return n;
+}
+
+TEST(UiCovering, AWhollyTransparentGraphicDrawsNothingButStillTakesHits) {
+  UiEngine ue(720, 1280, true);
+  Canvas& canvas = ue.MakeCanvas();
+  RectTransform& touch = ue.Widget(canvas.transform(), "Touch", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  touch.object().GetComponent<Image>()->color = Color(1, 1, 1, 0);
+  RectTransform& seen = ue.Box(canvas.transform(), "Seen", {0, -400}, {100, 100});
+  seen.object().GetComponent<Image>()->raycastTarget = false;
+  ue.Step();
+  EXPECT_EQ(Vertices(canvas), 4u) << "only the visible box is drawn";
+  auto hits = ue.ui().Raycast({360, 640});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0].object.get(), &touch.object());
+  touch.object().GetComponent<Image>()->color = Color(1, 1, 1, 0.5f);
+  ue.Step();
+  EXPECT_EQ(Vertices(canvas), 8u) << "half transparent: drawn";
+}
+
+// A world camera, the interface's camera over it, and a screen canvas of three layers: a box,
+// a full-screen rectangle, and a box over that.
+TEST(UiCovering, AnOpaqueFullScreenRectangleHidesWhatIsDrawnBeforeIt) {
+  struct Case {
+    const char* name;
+    const char* sprite;
+    float alpha;
+    Vec2 inset;
+    RenderMode mode;
+    int hidden;  // cameras: the world's (under the interface's camera), and the interface's own
+                 // too under an overlay, drawn after every camera
+  } cases[] = {
+      {"opaque, on the camera's canvas", "white", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 1},
+      {"opaque, on an overlay canvas", "white", 1, {0, 0}, RenderMode::ScreenSpaceOverlay, 2},
+      {"no sprite: plain white", "", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 1},
+      {"a little see-through", "white", 0.95f, {0, 0}, RenderMode::ScreenSpaceCamera, 0},
+      {"a sprite not known to be opaque", "panel", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 0},
+      {"a pixel short of the edge", "white", 1, {-2, 0}, RenderMode::ScreenSpaceCamera, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiEngine ue(720, 1280, true);
+    ue.scene().CreateObject("World").AddComponent<Camera>();
+    Camera& uiCamera = ue.MakeUiCamera();
+    uiCamera.depth = 10;
+    Canvas& canvas = ue.MakeCanvas("Canvas", c.mode);
+    ue.Box(canvas.transform(), "Under", {0, 0}, {100, 100});
+    RectTransform& cover = ue.Widget(canvas.transform(), "Cover", {0, 0}, {1, 1}, {0, 0}, c.inset);
+    Image& image = *cover.object().GetComponent<Image>();
+    if (*c.sprite) ASSERT_TRUE(image.SetSprite(c.sprite));
+    image.color = Color(0.1f, 0.2f, 0.3f, c.alpha);
+    ue.Box(canvas.transform(), "Over", {0, 0}, {100, 100});
+    ue.Step();
+    const RenderStats& stats = ue.engine.Get<RenderSystem>().stats();
+    EXPECT_EQ(Vertices(canvas), c.hidden ? 8u : 12u) << "the box under a cover is not drawn";
+    EXPECT_EQ(stats.hiddenCameras, c.hidden);
+    EXPECT_EQ(stats.cameras, 2 - c.hidden);
+    cover.object().SetActive(false);  // gone: everything shows again from the next frame
+    ue.Step();
+    EXPECT_EQ(Vertices(canvas), 8u);
+    EXPECT_EQ(ue.engine.Get<RenderSystem>().stats().hiddenCameras, 0);
+  }
 }
 
 }  // namespace
