@@ -36,7 +36,7 @@ std::vector<uint8_t> Mixed(int w, int h) {
 }
 
 TEST(Qoi, PixelsComeBackExactlyEitherWayUp) {
-  for (auto [w, h] : {std::pair{1, 1}, std::pair{200, 15}, std::pair{7, 40}}) {
+  for (auto [w, h] : {std::pair{1, 1}, std::pair{200, 15}, std::pair{7, 40}, std::pair{300, 200}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const std::vector<uint8_t> src = Mixed(w, h);
     const std::vector<uint8_t> bytes = qoi::Encode(src.data(), w, h);
