@@ -1,5 +1,5 @@
-// Flat-lit meshes: colour and light per vertex (faces carry their own normals); the world
-// position and normal go to the fragment for the shadow test and fog.
+// Flat-lit meshes: colour, light and the shadow-map coordinate per vertex (faces carry their own
+// normals); the world position goes to the fragment for fog.
 #include "Lighting.glsl"
 #include "Skinning.glsl"
 in vec3 a_position;
@@ -12,7 +12,7 @@ uniform vec4 _MainTex_ST;
 out vec4 v_albedo;
 out vec3 v_ambient;
 out vec3 v_direct;
-out vec3 v_normal;
+out vec4 v_shadowCoord;
 out vec3 v_worldPos;
 out vec2 v_uv;
 
@@ -22,7 +22,7 @@ void main() {
   v_albedo = a_color * _Color;
   v_ambient = AmbientTerm(n);
   v_direct = DirectTerm(n);
-  v_normal = n;
+  v_shadowCoord = ShadowCoord(world.xyz, n);
   v_worldPos = world.xyz;
   v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
   gl_Position = u_viewProj * world;

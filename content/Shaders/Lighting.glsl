@@ -1,7 +1,7 @@
 // Lighting shared by the lit shaders: up to two directional lights, a soft ambient that is a
 // little brighter on upward faces, the main light's shadow map and distance fog. Faces are flat,
-// so the light terms are worked out per vertex; the shadow test and fog run per pixel (fog
-// stays right across large faces).
+// so the light terms and the shadow-map coordinate are worked out per vertex; the shadow test and
+// fog run per pixel (fog stays right across large faces).
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_light2Dir;
@@ -21,19 +21,23 @@ vec3 AmbientTerm(vec3 n) {
 }
 vec3 DirectTerm(vec3 n) { return u_lightColor * max(dot(n, u_lightDir), 0.0); }
 
-// Fragment side.
+// The main light's shadow-map coordinate, worked out per vertex: the light is directional, its
+// projection orthographic, so the coordinate is affine in the position and interpolates exactly.
 vec4 ShadowCoord(vec3 worldPos, vec3 n) { return u_shadowMatrix * vec4(worldPos + n * u_shadowBias, 1.0); }
+
+// Fragment side. No branches: a software rasteriser runs both sides of every branch per block of
+// pixels, and phone GPUs prefer straight code too.
 float FogFactor(vec3 worldPos) {
-  if (u_fogRange.y <= u_fogRange.x) return 0.0;
+  float span = u_fogRange.y - u_fogRange.x;  // end <= start: no fog
   float d = length(worldPos - u_cameraPos);
-  return clamp((d - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+  return step(1e-6, span) * clamp((d - u_fogRange.x) / max(span, 1e-6), 0.0, 1.0);
 }
 
-// Shadow: 1 lit, down to 1 - strength in shadow. One tap: the map's linear filtering
-// compares four texels, which gives soft edges at a phone's cost.
+// Shadow: 1 lit, down to 1 - strength in shadow; outside the map counts as lit. One tap: the
+// map's linear filtering compares four texels, which gives soft edges at a phone's cost.
 float ShadowFactor(vec4 coord) {
-  if (u_shadowStrength <= 0.0) return 1.0;
-  vec3 p = coord.xyz / coord.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  return mix(1.0, texture(u_shadowMap, vec3(p.xy, p.z - 0.0015)), u_shadowStrength);
+  vec3 p = coord.xyz;  // orthographic: w is 1
+  vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
+  float shade = inside.x * inside.y * step(p.z, 1.0) * u_shadowStrength;
+  return 1.0 - shade * (1.0 - texture(u_shadowMap, vec3(p.xy, p.z - 0.0015)));
 }
