@@ -5,6 +5,8 @@
 // bench/table prints these beside the floor (bench/floor: a bare window that clears and swaps).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -103,7 +105,16 @@ BENCHMARK(BM_Screens_StoreWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2
 
 // From nothing to the game's first frame on screen: window, engine, content, the main scene.
 void BM_Screens_GameStartup(benchmark::State& state) {
+  // Where the time goes, as mean milliseconds per start in the counters.
+  using Clock = std::chrono::steady_clock;
+  double phases[5] = {0, 0, 0, 0, 0};  // window, engine, scene, frame, present
+  auto lap = [](Clock::time_point& t, double& into) {
+    const auto now = Clock::now();
+    into += std::chrono::duration<double, std::milli>(now - t).count();
+    t = now;
+  };
   for (auto _ : state) {
+    auto t = Clock::now();
     log::SetStderrEnabled(false);
     auto window = Window::Open("screens bench", kWidth, kHeight);
     if (!window) return state.SkipWithError("no display (run under xvfb-run)");
@@ -115,11 +126,16 @@ void BM_Screens_GameStartup(benchmark::State& state) {
     setup.screenWidth = window->pixelWidth();
     setup.screenHeight = window->pixelHeight();
     setup.host = "none";
+    lap(t, phases[0]);
     auto engine = CreateEngine(setup, lockup::Definition());
+    lap(t, phases[1]);
     if (!engine->Get<SceneManager>().LoadSceneNow("Main")) return state.SkipWithError("the main scene did not load");
+    lap(t, phases[2]);
     engine->Frame(kSimulatedFrame);
+    lap(t, phases[3]);
     window->Swap();
     glFinish();
+    lap(t, phases[4]);
     log::SetStderrEnabled(true);
     state.PauseTiming();
     engine->Shutdown();
@@ -127,6 +143,8 @@ void BM_Screens_GameStartup(benchmark::State& state) {
     window.reset();
     state.ResumeTiming();
   }
+  const char* names[5] = {"window_ms", "engine_ms", "scene_ms", "frame_ms", "present_ms"};
+  for (int i = 0; i < 5; ++i) state.counters[names[i]] = phases[i] / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_Screens_GameStartup)->Unit(benchmark::kMillisecond)->Iterations(8);
 

@@ -11,6 +11,7 @@
 #include "engine/app/window.h"
 #include "engine/audio/module.h"
 #include "engine/content/registry.h"
+#include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/content/template.h"
 #include "engine/content/validator.h"
@@ -24,6 +25,7 @@
 #include "engine/render/render_system.h"
 #include "engine/tween/module.h"
 #include "engine/ui/module.h"
+#include "engine/ui/sprite.h"
 
 #ifndef LOCKUP_CONTENT_DIR
 #define LOCKUP_CONTENT_DIR "content"
@@ -78,6 +80,11 @@ std::unique_ptr<Engine> CreateEngine(const EngineSetup& setup, const GameDefinit
   InstallAnimation(*engine, setup);
   InstallRender(*engine, setup);
   InstallUI(*engine, setup);
+  // The interface atlas is the largest thing the first frame (the loading screen) draws: in a
+  // window its image starts decoding now, beside the rest of start-up, not when the scene first
+  // names a sprite.
+  if (Resources& resources = engine->Get<Resources>(); !setup.headless && resources.Exists<SpriteAtlas>(SpriteAtlas::kDefaultPath))
+    resources.Load<SpriteAtlas>(SpriteAtlas::kDefaultPath);
   InstallAudio(*engine, setup);
   InstallHost(*engine, setup);
   if (game.install) game.install(*engine, setup);

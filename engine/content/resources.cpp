@@ -38,6 +38,10 @@ std::shared_ptr<void> Resources::SafeLoad(const Kind& kind, const fs::path& file
 }
 
 Resources::Resources(std::vector<fs::path> roots) : roots_(std::move(roots)) {
+  for (const fs::path& root : roots_) {
+    std::error_code ec;
+    realRoots_.push_back(fs::weakly_canonical(root, ec));
+  }
   RegisterLoader<TextAsset>({".txt", ".csv", ".bytes"},
                             [](const fs::path& file, Resources&, std::string& error) -> std::shared_ptr<TextAsset> {
                               auto asset = std::make_shared<TextAsset>();
@@ -64,15 +68,14 @@ bool Resources::IsSafePath(std::string_view path) {
 std::optional<fs::path> Resources::Locate(std::type_index type, std::string_view path) const {
   auto kind = kinds_.find(type);
   if (kind == kinds_.end() || !IsSafePath(path)) return std::nullopt;
-  for (const fs::path& root : roots_) {
+  for (size_t r = 0; r < roots_.size(); ++r) {
     for (const std::string& ext : kind->second.extensions) {
-      fs::path file = root / (std::string(path) + ext);
+      fs::path file = roots_[r] / (std::string(path) + ext);
       std::error_code ec;
       if (!fs::is_regular_file(file, ec)) continue;
       // A symbolic link may still point outside the root.
       fs::path real = fs::weakly_canonical(file, ec);
-      fs::path realRoot = fs::weakly_canonical(root, ec);
-      auto rel = real.lexically_relative(realRoot);
+      auto rel = real.lexically_relative(realRoots_[r]);
       if (rel.empty() || *rel.begin() == "..") continue;
       return file;
     }

@@ -102,6 +102,7 @@ class Resources : public Subsystem {
   std::optional<fs::path> Locate(std::type_index type, std::string_view path) const;
 
   std::vector<fs::path> roots_;
+  std::vector<fs::path> realRoots_;  // each root with its links resolved, worked out once
   std::unordered_map<std::type_index, Kind> kinds_;
   std::unordered_map<std::string, std::shared_ptr<void>> cache_;  // key: kind name + '\n' + path
   size_t loads_ = 0;

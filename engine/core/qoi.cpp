@@ -1,6 +1,12 @@
 #include "engine/core/qoi.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace engine::qoi {
 
@@ -16,6 +22,29 @@ int Slot(const Px& p) { return (p.r * 3 + p.g * 5 + p.b * 7 + p.a * 11) % 64; }
 constexpr uint8_t kIndex = 0x00, kDiff = 0x40, kLuma = 0x80, kRun = 0xc0, kRgb = 0xfe, kRgba = 0xff;
 constexpr uint8_t kEnd[8] = {0, 0, 0, 0, 0, 0, 0, 1};
 constexpr size_t kHeader = 14;
+
+// The memory of a large picture faulted in by several threads at once before it is written:
+// for the 32 MB interface atlas the kernel's page by page work costs as much as the decoding.
+void Prefault(std::vector<uint8_t>& rgba, size_t bytes) {
+  if (rgba.capacity() >= bytes) return;  // already in use, already resident
+  rgba.clear();
+  rgba.reserve(bytes);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr size_t kLarge = size_t(8) << 20, kPage = 4096;
+  constexpr int kThreads = 4;
+  if (bytes < kLarge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(rgba.data()) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(rgba.data()) + bytes) & ~(kPage - 1);
+  const size_t slice = ((to - from) / kThreads + kPage - 1) & ~(kPage - 1);
+  auto populate = [](uintptr_t at, size_t length) {
+    madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE);  // a kernel without it: faults as written
+  };
+  std::vector<std::thread> helpers;
+  for (uintptr_t at = from + slice; at < to; at += slice) helpers.emplace_back(populate, at, std::min<size_t>(slice, to - at));
+  populate(from, std::min<size_t>(slice, to - from));
+  for (std::thread& t : helpers) t.join();
+#endif
+}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
@@ -92,60 +121,70 @@ bool Decode(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int& 
   }
   width = int(w);
   height = int(h);
+  Prefault(rgba, size_t(w) * h * 4);
   rgba.resize(size_t(w) * h * 4);
+  // Start-up waits on this for the atlas: a run is written as one fill, and a pixel goes into
+  // the colour index only when a chunk makes a new one.
   Px seen[64] = {};
   for (Px& p : seen) p.a = 0;
   Px px;
   size_t at = kHeader;
   const size_t end = size - sizeof kEnd;
-  int run = 0;
+  uint32_t run = 0;  // pixels of the current run still to write
   for (uint32_t row = 0; row < h; ++row) {
     uint8_t* dst = rgba.data() + size_t(bottomFirst ? h - 1 - row : row) * w * 4;
-    for (uint32_t x = 0; x < w; ++x, dst += 4) {
+    uint8_t* const rowEnd = dst + size_t(w) * 4;
+    while (dst < rowEnd) {
       if (run > 0) {
-        --run;
-      } else {
+        const uint32_t n = std::min<uint32_t>(run, uint32_t(rowEnd - dst) / 4);
+        uint32_t word;
+        std::memcpy(&word, &px, 4);
+        for (uint32_t i = 0; i < n; ++i, dst += 4) std::memcpy(dst, &word, 4);
+        run -= n;
+        continue;
+      }
+      if (at >= end) {
+        error = "the pixels are cut short";
+        return false;
+      }
+      const uint8_t b = bytes[at++];
+      if (b == kRgb || b == kRgba) {
+        const size_t need = b == kRgb ? 3 : 4;
+        if (at + need > end) {
+          error = "the pixels are cut short";
+          return false;
+        }
+        px.r = bytes[at];
+        px.g = bytes[at + 1];
+        px.b = bytes[at + 2];
+        if (b == kRgba) px.a = bytes[at + 3];
+        at += need;
+        seen[Slot(px)] = px;
+      } else if ((b & 0xc0) == kIndex) {
+        px = seen[b & 0x3f];  // already in its slot
+      } else if ((b & 0xc0) == kDiff) {
+        px.r = uint8_t(px.r + ((b >> 4) & 3) - 2);
+        px.g = uint8_t(px.g + ((b >> 2) & 3) - 2);
+        px.b = uint8_t(px.b + (b & 3) - 2);
+        seen[Slot(px)] = px;
+      } else if ((b & 0xc0) == kLuma) {
         if (at >= end) {
           error = "the pixels are cut short";
           return false;
         }
-        const uint8_t b = bytes[at++];
-        if (b == kRgb || b == kRgba) {
-          const size_t need = b == kRgb ? 3 : 4;
-          if (at + need > end) {
-            error = "the pixels are cut short";
-            return false;
-          }
-          px.r = bytes[at];
-          px.g = bytes[at + 1];
-          px.b = bytes[at + 2];
-          if (b == kRgba) px.a = bytes[at + 3];
-          at += need;
-        } else if ((b & 0xc0) == kIndex) {
-          px = seen[b & 0x3f];
-        } else if ((b & 0xc0) == kDiff) {
-          px.r = uint8_t(px.r + ((b >> 4) & 3) - 2);
-          px.g = uint8_t(px.g + ((b >> 2) & 3) - 2);
-          px.b = uint8_t(px.b + (b & 3) - 2);
-        } else if ((b & 0xc0) == kLuma) {
-          if (at >= end) {
-            error = "the pixels are cut short";
-            return false;
-          }
-          const uint8_t b2 = bytes[at++];
-          const int dg = (b & 0x3f) - 32;
-          px.r = uint8_t(px.r + dg - 8 + ((b2 >> 4) & 0x0f));
-          px.g = uint8_t(px.g + dg);
-          px.b = uint8_t(px.b + dg - 8 + (b2 & 0x0f));
-        } else {
-          run = b & 0x3f;
-        }
+        const uint8_t b2 = bytes[at++];
+        const int dg = (b & 0x3f) - 32;
+        px.r = uint8_t(px.r + dg - 8 + ((b2 >> 4) & 0x0f));
+        px.g = uint8_t(px.g + dg);
+        px.b = uint8_t(px.b + dg - 8 + (b2 & 0x0f));
         seen[Slot(px)] = px;
+      } else {
+        run = uint32_t(b & 0x3f) + 1;
+        seen[Slot(px)] = px;  // the first pixel can be a run of the starting colour
+        continue;
       }
-      dst[0] = px.r;
-      dst[1] = px.g;
-      dst[2] = px.b;
-      dst[3] = px.a;
+      std::memcpy(dst, &px, 4);
+      dst += 4;
     }
   }
   return true;

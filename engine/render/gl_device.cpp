@@ -162,8 +162,15 @@ class GlDevice final : public GpuDevice {
             const DrawUniforms& u, const DrawSettings& settings) override {
     if (pass < 0 || pass >= int(shader.passes.size()) || mesh.indices.empty()) return;
     const ShaderPass& sp = shader.passes[size_t(pass)];
-    // Skinned meshes move each vertex by its bone's matrix in the vertex stage.
-    const bool skinned = settings.bones && settings.boneCount > 0 && sp.skinnable && !mesh.boneIndices.empty();
+    // Skinned meshes move each vertex by its bone's matrix in the vertex stage. A skinnable pass
+    // has one program for both kinds of mesh: a mesh without bone indices is one bone, bone 0,
+    // whose matrix is the model matrix (one program fewer to compile, and fewer variants for the
+    // driver to build at first draw). Only a mesh that has bone indices but is drawn without its
+    // bones needs the program built without skinning.
+    const bool bones = settings.bones && settings.boneCount > 0 && !mesh.boneIndices.empty();
+    const bool skinned = sp.skinnable && (bones || mesh.boneIndices.empty());
+    const Mat4* boneMatrices = bones ? settings.bones : &u.model;
+    const int boneCount = bones ? settings.boneCount : 1;
     GLuint program = EnsureProgram(shader, sp, skinned);
     if (!program) return;
     if (!EnsureMesh(mesh)) return;
@@ -174,7 +181,7 @@ class GlDevice final : public GpuDevice {
       glUseProgram(program);
       currentProgram_ = program;
     }
-    SetUniforms(programs_[program], material, shader, u, settings);
+    SetUniforms(programs_[program], material, shader, u, settings, boneMatrices, boneCount);
     glBindVertexArray(mesh.gpu().extra2);
     if (mesh.normals.empty()) glVertexAttrib3f(kNormal, 0, 0, -1);
     if (mesh.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
@@ -450,7 +457,7 @@ class GlDevice final : public GpuDevice {
   }
 
   void SetUniforms(const ProgramInfo& info, const Material& material, const Shader& shader, const DrawUniforms& u,
-                   const DrawSettings& settings) {
+                   const DrawSettings& settings, const Mat4* bones, int boneCount) {
     std::shared_ptr<Texture> hold;
     for (const UniformSlot& s : info.uniforms) {
       switch (s.kind) {
@@ -486,9 +493,7 @@ class GlDevice final : public GpuDevice {
         case UniformKind::ShadowStrength: glUniform1f(s.location, shadowSize_ > 1 ? u.shadowStrength : 0.0f); break;
         case UniformKind::ShadowBias: glUniform1f(s.location, u.shadowBias); break;
         case UniformKind::Bones:
-          if (settings.bones && settings.boneCount > 0)
-            glUniformMatrix4fv(s.location, std::min(settings.boneCount, kMaxSkinBones), GL_FALSE,
-                               glm::value_ptr(settings.bones[0]));
+          glUniformMatrix4fv(s.location, std::min(boneCount, kMaxSkinBones), GL_FALSE, glm::value_ptr(bones[0]));
           break;
         case UniformKind::ParamFloat: glUniform1f(s.location, material.GetFloat(s.param)); break;
         case UniformKind::ParamVector: {

@@ -36,7 +36,7 @@ std::vector<uint8_t> Mixed(int w, int h) {
 }
 
 TEST(Qoi, PixelsComeBackExactlyEitherWayUp) {
-  for (auto [w, h] : {std::pair{1, 1}, std::pair{200, 15}, std::pair{7, 40}}) {
+  for (auto [w, h] : {std::pair{1, 1}, std::pair{200, 15}, std::pair{7, 40}, std::pair{300, 200}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const std::vector<uint8_t> src = Mixed(w, h);
     const std::vector<uint8_t> bytes = qoi::Encode(src.data(), w, h);
@@ -52,6 +52,31 @@ TEST(Qoi, PixelsComeBackExactlyEitherWayUp) {
       ASSERT_EQ(0, std::memcmp(&back[size_t(y) * size_t(w) * 4], &src[size_t(h - 1 - y) * size_t(w) * 4], size_t(w) * 4))
           << "row " << y;
   }
+}
+
+// Large enough that its memory is faulted in by several threads before decoding: bands of
+// flat colour (runs across rows) and gradients, either way up, and into a vector already in use.
+TEST(Qoi, ALargePictureComesBackExactly) {
+  const int w = 2048, h = 1100;
+  std::vector<uint8_t> src(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = &src[(size_t(y) * w + size_t(x)) * 4];
+      const bool flat = (y / 50) % 2 == 0;
+      px[0] = flat ? 40 : uint8_t(x);
+      px[1] = flat ? 80 : uint8_t(y);
+      px[2] = flat ? 120 : uint8_t(x + y);
+      px[3] = flat ? 255 : uint8_t(200 + x % 7);
+    }
+  const std::vector<uint8_t> bytes = qoi::Encode(src.data(), w, h);
+  std::vector<uint8_t> back;
+  int bw = 0, bh = 0;
+  std::string error;
+  ASSERT_TRUE(qoi::Decode(bytes.data(), bytes.size(), back, bw, bh, error)) << error;
+  EXPECT_TRUE(back == src);
+  ASSERT_TRUE(qoi::Decode(bytes.data(), bytes.size(), back, bw, bh, error, true)) << error;
+  for (int y = 0; y < h; y += 37)
+    ASSERT_EQ(0, std::memcmp(&back[size_t(y) * w * 4], &src[size_t(h - 1 - y) * w * 4], size_t(w) * 4)) << "row " << y;
 }
 
 TEST(Qoi, FlatAreasTakeFewBytes) {
