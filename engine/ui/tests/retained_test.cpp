@@ -160,7 +160,9 @@ TEST(UiCovering, AnOpaqueFullScreenRectangleHidesWhatIsDrawnBeforeIt) {
     ue.Box(canvas.transform(), "Under", {0, 0}, {100, 100});
     RectTransform& cover = ue.Widget(canvas.transform(), "Cover", {0, 0}, {1, 1}, {0, 0}, c.inset);
     Image& image = *cover.object().GetComponent<Image>();
-    if (*c.sprite) ASSERT_TRUE(image.SetSprite(c.sprite));
+    if (*c.sprite) {
+      ASSERT_TRUE(image.SetSprite(c.sprite));
+    }
     image.color = Color(0.1f, 0.2f, 0.3f, c.alpha);
     ue.Box(canvas.transform(), "Over", {0, 0}, {100, 100});
     ue.Step();
