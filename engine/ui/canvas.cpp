@@ -95,10 +95,15 @@ float CanvasScaler::ScaleFor(Vec2 screen) const {
 
 CanvasGroup::State CanvasGroup::Resolve(const SceneObject& object) {
   State s;
+  // Every button asks each frame; groups are few, so the live ones are matched against the line
+  // of parents instead of searching every parent's components.
+  using Groups = Listed<CanvasGroup>;
+  if (Groups::Live() == 0) return s;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->object().GetComponents<CanvasGroup>()) {
-      if (!g->isActiveAndEnabled()) continue;
+    for (size_t i = 0; i < Groups::Count(); ++i) {
+      CanvasGroup* g = Groups::At(i);
+      if (!g || &g->object() != &t->object() || g->destroying() || !g->isActiveAndEnabled()) continue;
       s.alpha *= g->alpha;
       s.interactable = s.interactable && g->interactable;
       s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

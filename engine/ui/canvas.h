@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/math.h"
 #include "engine/render/renderable.h"
 #include "engine/ui/rect_transform.h"
@@ -115,7 +116,7 @@ class CanvasScaler : public Component {
 
 // Fades and switches off a whole subtree: alpha multiplies every graphic under it,
 // interactable=false disables its selectables, blocksRaycasts=false lets pointers through.
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public Listed<CanvasGroup> {
   LOCKUP_COMPONENT(CanvasGroup)
  public:
   float alpha = 1;

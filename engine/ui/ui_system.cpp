@@ -496,6 +496,7 @@ void UiSystem::BuildAll() {
     nodes_.clear();
     prunedFrame_ = frame;
   }
+  Listed<CanvasGroup>::Compact();
   LayoutAll();
   stats_ = {};
   // Nothing is drawn: layout (which hit tests read) is all the interface needs.
