@@ -1,15 +1,13 @@
 // Vision fans drawn by OpenGL in a window (the suite runs this under Xvfb): the fan stops at a
 // wall on the depth camera's layers, in each blend mode.
-#include <SDL.h>
 
 #include <cmath>
 #include <memory>
 
-#include "engine/app/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/field_of_vision.h"
 #include "engine/render/mesh_renderer.h"
-#include "fixture.h"
+#include "window_fixture.h"
 
 namespace engine::testing {
 namespace {
@@ -25,37 +23,17 @@ struct Rgb {
 class FanInAWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
-    window_ = Window::Open("fan test", kSize, kSize);
-    ASSERT_TRUE(window_) << "no display: run the test under xvfb-run";
-    engine_ = std::make_unique<Engine>(3);
-    Screen& screen = engine_->Get<Screen>();
-    screen.width = window_->pixelWidth();
-    screen.height = window_->pixelHeight();
-    InstallContent(*engine_, {ContentDir()});
-    EngineSetup setup;
-    setup.headless = false;
-    setup.screenWidth = screen.width;
-    setup.screenHeight = screen.height;
-    InstallRender(*engine_, setup);
+    we_ = std::make_unique<WindowEngine>("fan test", kSize);
+    ASSERT_TRUE(we_->window) << "no display: run the test under xvfb-run";
+    window_ = we_->window.get();
+    engine_ = we_->engine.get();
     ASSERT_FALSE(engine_->Get<RenderSystem>().headless());
   }
-  void TearDown() override {
-    engine_.reset();
-    window_.reset();
-    SDL_Quit();
-  }
+  void TearDown() override { we_.reset(); }
 
   // Straight down on the ground plane: +x right, +z up the window.
   void Scene(FieldOfVisionRenderer::BlendMode mode, bool wall) {
-    SceneObject& eye = engine_->scene().CreateObject("Eye");
-    eye.transform().SetLocalPosition({0, 10, 0});
-    eye.transform().SetLocalEulerAngles({90, 0, 0});
-    Camera* cam = eye.AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = kHalfView;
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+    we_->Eye({0, 10, 0}, {90, 0, 0}, kHalfView, {0.5f, 0.5f, 0.5f, 1});
     if (wall) {
       // From x -1.5 to 1.5 across the fan at z 0, through the fan's plane.
       SceneObject& w = engine_->scene().CreateObject("Wall");
@@ -92,8 +70,9 @@ class FanInAWindow : public ::testing::Test {
     return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
   }
 
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WindowEngine> we_;
+  Window* window_ = nullptr;
+  Engine* engine_ = nullptr;
   FieldOfVisionRenderer* fov_ = nullptr;
   std::vector<uint8_t> rgba_;
   int width_ = 0, height_ = 0;

@@ -1,17 +1,15 @@
 // The OpenGL device in a window (the suite runs this under Xvfb): a skinnable pass draws meshes
 // with and without bones through one program, each where its own matrices put it.
-#include <SDL.h>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
 #include <memory>
 
-#include "engine/app/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "fixture.h"
+#include "window_fixture.h"
 
 namespace engine::testing {
 namespace {
@@ -22,35 +20,15 @@ constexpr float kHalfView = 6;  // world units from the centre to the window's e
 class DeviceInAWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
-    window_ = Window::Open("device test", kSize, kSize);
-    ASSERT_TRUE(window_) << "no display: run the test under xvfb-run";
-    engine_ = std::make_unique<Engine>(5);
-    Screen& screen = engine_->Get<Screen>();
-    screen.width = window_->pixelWidth();
-    screen.height = window_->pixelHeight();
-    InstallContent(*engine_, {ContentDir()});
-    EngineSetup setup;
-    setup.headless = false;
-    setup.screenWidth = screen.width;
-    setup.screenHeight = screen.height;
-    InstallRender(*engine_, setup);
+    we_ = std::make_unique<WindowEngine>("device test", kSize, 5);
+    ASSERT_TRUE(we_->window) << "no display: run the test under xvfb-run";
+    window_ = we_->window.get();
+    engine_ = we_->engine.get();
     ASSERT_FALSE(engine_->Get<RenderSystem>().headless());
     // Straight down on the ground plane: +x right, +z up the window.
-    SceneObject& eye = engine_->scene().CreateObject("Eye");
-    eye.transform().SetLocalPosition({0, 10, 0});
-    eye.transform().SetLocalEulerAngles({90, 0, 0});
-    Camera* cam = eye.AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = kHalfView;
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = {0, 0, 0, 1};
+    we_->Eye({0, 10, 0}, {90, 0, 0}, kHalfView, {0, 0, 0, 1});
   }
-  void TearDown() override {
-    engine_.reset();
-    window_.reset();
-    SDL_Quit();
-  }
+  void TearDown() override { we_.reset(); }
 
   // Draws a frame; the program the last draw used.
   GLint Draw() {
@@ -69,8 +47,9 @@ class DeviceInAWindow : public ::testing::Test {
     return rgba_[i] + rgba_[i + 1] + rgba_[i + 2];
   }
 
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WindowEngine> we_;
+  Window* window_ = nullptr;
+  Engine* engine_ = nullptr;
   std::vector<uint8_t> rgba_;
   int width_ = 0, height_ = 0;
 };

@@ -1,56 +1,22 @@
 // Textures drawn by OpenGL in a window (the suite runs this under Xvfb).
-#include <SDL.h>
-
 #include <memory>
 
-#include "engine/app/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
-#include "fixture.h"
+#include "window_fixture.h"
 
 namespace engine::testing {
 namespace {
 
 constexpr int kSize = 200;
 
-// An engine with the render module drawing into a small window.
-struct WindowEngine {
-  WindowEngine() {
-    EXPECT_EQ(SDL_Init(0), 0) << SDL_GetError();
-    window = Window::Open("texture test", kSize, kSize);
-    if (!window) return;
-    engine = std::make_unique<Engine>(3);
-    Screen& screen = engine->Get<Screen>();
-    screen.width = window->pixelWidth();
-    screen.height = window->pixelHeight();
-    InstallContent(*engine, {ContentDir()});
-    EngineSetup setup;
-    setup.headless = false;
-    setup.screenWidth = screen.width;
-    setup.screenHeight = screen.height;
-    InstallRender(*engine, setup);
-  }
-  ~WindowEngine() {
-    engine.reset();
-    window.reset();
-    SDL_Quit();
-  }
-  // A camera at `position` turned by `euler`, orthographic, clearing to `background`.
-  Camera& Eye(Vec3 position, Vec3 euler, float halfHeight, Color background) {
-    SceneObject& eye = engine->scene().CreateObject("Eye");
-    eye.transform().SetLocalPosition(position);
-    eye.transform().SetLocalEulerAngles(euler);
-    Camera* cam = eye.AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = halfHeight;
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = background;
-    return *cam;
-  }
+// The window engine and the pixels of its last frame.
+struct TextureWindow : WindowEngine {
+  TextureWindow() : WindowEngine("texture test", kSize) {}
   bool Draw() {
     for (int i = 0; i < 2; ++i) {
       engine->Frame(1.0 / 60);
@@ -62,8 +28,6 @@ struct WindowEngine {
   // Red, green or blue (c) at a pixel, y from the top.
   int At(int x, int y, int c) const { return int(pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]); }
 
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Engine> engine;
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;
 };
@@ -71,7 +35,7 @@ struct WindowEngine {
 TEST(TextureInAWindow, AnAlphaImageDrawsAsWhiteWithItsAlpha) {
   // The same coverage ramp as a one-byte Alpha8 image (left) and as white RGBA (right), both
   // blended over black by the interface shader: every pixel must come out the same.
-  WindowEngine we;
+  TextureWindow we;
   ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
   {
     Engine& engine = *we.engine;
@@ -119,7 +83,7 @@ TEST(ShadowMapInAWindow, ACasterShadesTheGroundWhereTheLightFallsAndNowhereElse)
   // A box held over the ground under a light slanting towards +z, seen from straight above: its
   // shadow lies beside it along +z; the ground elsewhere stays evenly lit (a depth map too coarse
   // for its slice would speckle it with self-shadow).
-  WindowEngine we;
+  TextureWindow we;
   ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
   Engine& engine = *we.engine;
   we.Eye({0, 10, 0}, {90, 0, 0}, 4, {0, 0, 0, 1});
