@@ -17,8 +17,9 @@ out vec3 v_worldPos;
 out vec2 v_uv;
 
 void main() {
-  vec4 world = ModelMatrix() * vec4(a_position, 1.0);
-  vec3 n = normalize(NormalMatrix() * a_normal);
+  mat4 model = ModelMatrix();
+  vec4 world = model * vec4(a_position, 1.0);
+  vec3 n = normalize(NormalMatrix(model) * a_normal);
   v_albedo = a_color * _Color;
   v_ambient = AmbientTerm(n);
   v_direct = DirectTerm(n);

@@ -12,9 +12,10 @@ out vec4 v_color;
 out vec2 v_uv;
 
 void main() {
-  vec4 world = ModelMatrix() * vec4(a_position, 1.0);
+  mat4 model = ModelMatrix();
+  vec4 world = model * vec4(a_position, 1.0);
   v_worldPos = world.xyz;
-  v_normal = normalize(NormalMatrix() * a_normal);
+  v_normal = normalize(NormalMatrix(model) * a_normal);
   v_color = a_color;
   v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
   gl_Position = u_viewProj * world;
