@@ -6,6 +6,7 @@
 
 #include "game/flow/tests/flow_fixture.h"
 #include "engine/core/random.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/testing.h"
 #include "engine/ui/text.h"
@@ -151,6 +152,19 @@ TEST(Store, OpensWithTheBalanceThePriceAndEveryCellInItsState) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(s.cell(i).icon->sprite.name(), "shop_role" + std::to_string(i + 1));
   EXPECT_FALSE(s.store().btnUnlock->interactable) << "420 coins do not pay 800";
   EXPECT_FALSE(s.h.LogContains("", engine::LogLevel::Warning)) << "no content problems";
+}
+
+TEST(Store, WhileOpenItHidesTheLevelBehindItSoTheLevelIsNotDrawn) {
+  Shopper s(420);
+  const engine::RenderStats& stats = s.h.engine().Get<engine::RenderSystem>().stats();
+  s.h.Step();
+  EXPECT_EQ(stats.hiddenCameras, 0) << "the main screen shows the level";
+  s.Open();
+  s.h.Step(30);  // the opening tween ends
+  EXPECT_GE(stats.hiddenCameras, 1) << "the store's opaque background covers the level's camera";
+  s.Back();
+  s.h.Step(30);
+  EXPECT_EQ(stats.hiddenCameras, 0) << "closed: the level is drawn again";
 }
 
 TEST(Store, APurchaseTakesThePriceRunsTheHighlightsAndRevealsTheWonSkin) {
