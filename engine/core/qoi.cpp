@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace engine::qoi {
 
@@ -22,29 +17,6 @@ int Slot(const Px& p) { return (p.r * 3 + p.g * 5 + p.b * 7 + p.a * 11) % 64; }
 constexpr uint8_t kIndex = 0x00, kDiff = 0x40, kLuma = 0x80, kRun = 0xc0, kRgb = 0xfe, kRgba = 0xff;
 constexpr uint8_t kEnd[8] = {0, 0, 0, 0, 0, 0, 0, 1};
 constexpr size_t kHeader = 14;
-
-// The memory of a large picture faulted in by several threads at once before it is written:
-// for the 32 MB interface atlas the kernel's page by page work costs as much as the decoding.
-void Prefault(std::vector<uint8_t>& rgba, size_t bytes) {
-  if (rgba.capacity() >= bytes) return;  // already in use, already resident
-  rgba.clear();
-  rgba.reserve(bytes);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  constexpr size_t kLarge = size_t(8) << 20, kPage = 4096;
-  constexpr int kThreads = 4;
-  if (bytes < kLarge) return;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(rgba.data()) + kPage - 1) & ~(kPage - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(rgba.data()) + bytes) & ~(kPage - 1);
-  const size_t slice = ((to - from) / kThreads + kPage - 1) & ~(kPage - 1);
-  auto populate = [](uintptr_t at, size_t length) {
-    madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE);  // a kernel without it: faults as written
-  };
-  std::vector<std::thread> helpers;
-  for (uintptr_t at = from + slice; at < to; at += slice) helpers.emplace_back(populate, at, std::min<size_t>(slice, to - at));
-  populate(from, std::min<size_t>(slice, to - from));
-  for (std::thread& t : helpers) t.join();
-#endif
-}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
@@ -121,7 +93,6 @@ bool Decode(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int& 
   }
   width = int(w);
   height = int(h);
-  Prefault(rgba, size_t(w) * h * 4);
   rgba.resize(size_t(w) * h * 4);
   // Start-up waits on this for the atlas: a run is written as one fill, and a pixel goes into
   // the colour index only when a chunk makes a new one.

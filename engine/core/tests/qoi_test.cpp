@@ -54,8 +54,8 @@ TEST(Qoi, PixelsComeBackExactlyEitherWayUp) {
   }
 }
 
-// Large enough that its memory is faulted in by several threads before decoding: bands of
-// flat colour (runs across rows) and gradients, either way up, and into a vector already in use.
+// A picture of atlas size: bands of flat colour (runs across rows) and gradients, either way up,
+// and into a vector already in use.
 TEST(Qoi, ALargePictureComesBackExactly) {
   const int w = 2048, h = 1100;
   std::vector<uint8_t> src(size_t(w) * h * 4);
