@@ -5,14 +5,15 @@
 # euro), the replacement character shown for malformed text, and every character of the listed
 # files (the content's data and the game's sources, where its texts live). Kerning, the missing
 # glyph's box and the metrics stay; hinting goes (the rasteriser does not read it).
+get_filename_component(name "${FONT_OUT}" NAME)
 file(STRINGS "${TEXTS}" files)
-set(all "${WORK}/font-texts.txt")
+# One scratch file per font: the build cuts both fonts at the same time.
+set(all "${WORK}/${name}-texts.txt")
 file(WRITE "${all}" "")
 foreach(f IN LISTS files)
   file(READ "${f}" text)
   file(APPEND "${all}" "${text}")
 endforeach()
-get_filename_component(name "${FONT_OUT}" NAME)
 set(tmp "${WORK}/${name}.tmp")
 execute_process(
   COMMAND "${PYFTSUBSET}" "${FONT_IN}" "--output-file=${tmp}" "--text-file=${all}"
