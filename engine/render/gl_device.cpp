@@ -29,7 +29,7 @@ enum Attr : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3, kBone = 4 
 // What one active uniform of a program is fed from.
 enum class UniformKind {
   Model, View, Proj, ViewProj, Mvp, NormalMatrix, CameraPos, Time, ScreenSize, LightDir, LightColor, Light2Dir,
-  Light2Color, Ambient, FogColor, FogRange, ShadowMap, ShadowMatrix, ShadowStrength, ShadowBias, Bones,
+  Light2Color, Ambient, FogColor, FogRamp, ShadowMap, ShadowMatrix, ShadowStrength, ShadowBias, Bones,
   ParamFloat, ParamVector, ParamTexture, ParamTexelSize, Unknown
 };
 
@@ -400,7 +400,7 @@ class GlDevice final : public GpuDevice {
         {"u_cameraPos", UniformKind::CameraPos}, {"u_time", UniformKind::Time}, {"u_screenSize", UniformKind::ScreenSize},
         {"u_lightDir", UniformKind::LightDir}, {"u_lightColor", UniformKind::LightColor},
         {"u_light2Dir", UniformKind::Light2Dir}, {"u_light2Color", UniformKind::Light2Color},
-        {"u_ambient", UniformKind::Ambient}, {"u_fogColor", UniformKind::FogColor}, {"u_fogRange", UniformKind::FogRange},
+        {"u_ambient", UniformKind::Ambient}, {"u_fogColor", UniformKind::FogColor}, {"u_fogRamp", UniformKind::FogRamp},
         {"u_shadowMap", UniformKind::ShadowMap}, {"u_shadowMatrix", UniformKind::ShadowMatrix},
         {"u_shadowStrength", UniformKind::ShadowStrength}, {"u_shadowBias", UniformKind::ShadowBias},
         {"u_bones", UniformKind::Bones}};
@@ -484,7 +484,13 @@ class GlDevice final : public GpuDevice {
         case UniformKind::Light2Color: glUniform3fv(s.location, 1, glm::value_ptr(u.light2Color)); break;
         case UniformKind::Ambient: glUniform3fv(s.location, 1, glm::value_ptr(u.ambient)); break;
         case UniformKind::FogColor: glUniform3fv(s.location, 1, glm::value_ptr(u.fogColor)); break;
-        case UniformKind::FogRange: glUniform2fv(s.location, 1, glm::value_ptr(u.fogRange)); break;
+        case UniformKind::FogRamp: {
+          // Fog rises from 0 at the start distance to 1 at the end: per unit of distance, and at 0.
+          const float span = u.fogRange.y - u.fogRange.x;
+          if (span > 1e-6f) glUniform2f(s.location, 1.0f / span, -u.fogRange.x / span);
+          else glUniform2f(s.location, 0.0f, 0.0f);
+          break;
+        }
         case UniformKind::ShadowMap:
           glActiveTexture(GL_TEXTURE0 + kShadowUnit);
           glBindTexture(GL_TEXTURE_2D, shadowTexture_);
