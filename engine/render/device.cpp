@@ -20,8 +20,8 @@ class NullDevice final : public GpuDevice {
     ++drawCalls_;
   }
   void Free(GpuHandle& h) override {
-    h.name = h.extra = h.extra2 = 0;
-    h.version = 0;
+    h.name = h.extra = h.extra2 = h.extra3 = 0;
+    h.version = h.extra3Version = 0;
   }
 };
 }  // namespace
@@ -39,9 +39,9 @@ void GpuDevice::Shutdown() {
 }
 
 void GpuHandle::Release() {
-  if (GpuDevice* d = GpuDevice::Current(); d && device == d->generation() && (name || extra || extra2)) d->Free(*this);
-  name = extra = extra2 = 0;
-  version = 0;
+  if (GpuDevice* d = GpuDevice::Current(); d && device == d->generation() && (name || extra || extra2 || extra3)) d->Free(*this);
+  name = extra = extra2 = extra3 = 0;
+  version = extra3Version = 0;
   device = 0;
   width = height = 0;
   capacity = indexCapacity = 0;

@@ -187,8 +187,12 @@ class GlDevice final : public GpuDevice {
     if (mesh.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
     if (mesh.uvs.empty()) glVertexAttrib2f(kUv, 0, 0);
     if (mesh.boneIndices.empty()) glVertexAttrib1f(kBone, 0);
+    // A position-only draw of a static mesh reads its shared-vertex indices (the vertex array
+    // keeps the element buffer bound while drawing, so the usual one goes back after).
+    const bool shared = settings.positionsOnly && BindPositionIndices(mesh);
     glDrawElements(mesh.topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES, GLsizei(mesh.indices.size()),
                    GL_UNSIGNED_INT, nullptr);
+    if (shared) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpu().extra);
     ++drawCalls_;
   }
 
@@ -210,6 +214,7 @@ class GlDevice final : public GpuDevice {
         if (h.name) glDeleteBuffers(1, &h.name);
         if (h.extra) glDeleteBuffers(1, &h.extra);
         if (h.extra2) glDeleteVertexArrays(1, &h.extra2);
+        if (h.extra3) glDeleteBuffers(1, &h.extra3);
         break;
       case GpuKind::Program:
         if (h.name) {
@@ -226,7 +231,8 @@ class GlDevice final : public GpuDevice {
         break;
       case GpuKind::None: break;
     }
-    h.name = h.extra = h.extra2 = 0;
+    h.name = h.extra = h.extra2 = h.extra3 = 0;
+    h.extra3Version = 0;
     h.version = 0;
   }
 
@@ -620,7 +626,8 @@ class GlDevice final : public GpuDevice {
   bool EnsureMesh(const Mesh& m) {
     GpuHandle& h = m.gpu();
     if (h.device == generation() && h.version == m.version() && h.extra2) return true;
-    if (h.device != generation()) h.name = h.extra = h.extra2 = 0, h.capacity = h.indexCapacity = 0;
+    if (h.device != generation())
+      h.name = h.extra = h.extra2 = h.extra3 = 0, h.capacity = h.indexCapacity = 0, h.extra3Version = 0;
     h.kind = GpuKind::Mesh;
     h.device = generation();
     std::string why;
@@ -672,6 +679,21 @@ class GlDevice final : public GpuDevice {
       h.indexCapacity = ib;
     }
     h.version = m.version();
+    return true;
+  }
+
+  // Binds the mesh's position-only index buffer, made once per mesh version; dynamic meshes
+  // change too often for it to pay.
+  bool BindPositionIndices(const Mesh& m) {
+    if (m.dynamic || m.topology != MeshTopology::Triangles) return false;
+    GpuHandle& h = m.gpu();
+    if (!h.extra3) glGenBuffers(1, &h.extra3);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.extra3);
+    if (h.extra3Version != m.version()) {
+      const std::vector<uint32_t> indices = m.PositionIndices();
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+      h.extra3Version = m.version();
+    }
     return true;
   }
 

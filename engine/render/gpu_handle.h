@@ -14,6 +14,8 @@ struct GpuHandle {
   uint32_t name = 0;          // GL object name; 0 when none
   uint32_t extra = 0;         // second and third names (a mesh's buffers)
   uint32_t extra2 = 0;
+  uint32_t extra3 = 0;        // a mesh's index buffer for position-only draws, and its version
+  uint64_t extra3Version = 0;
   uint64_t version = 0;       // the resource version uploaded; 0 when never
   uint64_t device = 0;        // the device generation that made the names
   int width = 0, height = 0;  // the size the names were made with
@@ -42,14 +44,16 @@ struct GpuHandle {
     name = o.name;
     extra = o.extra;
     extra2 = o.extra2;
+    extra3 = o.extra3;
+    extra3Version = o.extra3Version;
     version = o.version;
     device = o.device;
     width = o.width;
     height = o.height;
     capacity = o.capacity;
     indexCapacity = o.indexCapacity;
-    o.name = o.extra = o.extra2 = 0;
-    o.version = o.device = 0;
+    o.name = o.extra = o.extra2 = o.extra3 = 0;
+    o.version = o.device = o.extra3Version = 0;
   }
 };
 

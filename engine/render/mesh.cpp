@@ -1,8 +1,11 @@
 #include "engine/render/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
@@ -154,6 +157,35 @@ bool Mesh::Validate(std::string& error) const {
   for (uint32_t i : indices)
     if (i >= n) return error = "index " + std::to_string(i) + " out of range", false;
   return true;
+}
+
+std::vector<uint32_t> Mesh::PositionIndices() const {
+  // Keyed by the bits of position and bone: equal values share (a -0 and a 0 stay apart, which
+  // only means a vertex less shared).
+  struct Key {
+    std::array<uint32_t, 4> bits;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = 1469598103934665603ull;
+      for (uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
+      return size_t(h);
+    }
+  };
+  std::unordered_map<Key, uint32_t, Hash> first;
+  first.reserve(positions.size());
+  std::vector<uint32_t> canonical(positions.size());
+  for (size_t v = 0; v < positions.size(); ++v) {
+    const float bone = boneIndices.empty() ? 0.0f : boneIndices[v];
+    Key k;
+    std::memcpy(k.bits.data(), &positions[v], sizeof(Vec3));
+    std::memcpy(&k.bits[3], &bone, sizeof(float));
+    canonical[v] = first.emplace(k, uint32_t(v)).first->second;
+  }
+  std::vector<uint32_t> out(indices.size());
+  for (size_t i = 0; i < indices.size(); ++i) out[i] = indices[i] < canonical.size() ? canonical[indices[i]] : indices[i];
+  return out;
 }
 
 namespace {

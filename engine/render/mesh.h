@@ -69,6 +69,9 @@ class Mesh {
   void Append(const Mesh& other, const Mat4& transform, Color tint = Color::White());
   // False with a reason when the arrays do not line up or an index is out of range.
   bool Validate(std::string& error) const;
+  // The indices with each vertex replaced by the first one at the same position and bone: what a
+  // draw that reads nothing else (a depth-only pass) needs, with fewer vertices to transform.
+  std::vector<uint32_t> PositionIndices() const;
 
   // Builders. Sizes are full sizes (a unit box spans -0.5..0.5).
   static Mesh Box(const Vec3& size = {1, 1, 1});

@@ -465,7 +465,6 @@ bool RenderSystem::DrawShadowMap(Camera& camera, Light& light, const std::vector
   u.proj = proj;
   u.viewProj = lightVP;
   RenderState state;
-  state.cull = CullMode::Off;
   int casters = 0;
   for (const DrawCommand& c : commands) {
     if (!c.settings.castShadows || !RenderQueue::IsOpaque(c.queue) || c.mesh->topology != MeshTopology::Triangles)
@@ -474,6 +473,10 @@ bool RenderSystem::DrawShadowMap(Camera& camera, Light& light, const std::vector
     DrawSettings skin;  // skinned casters keep their bones
     skin.bones = c.settings.bones;
     skin.boneCount = c.settings.boneCount;
+    skin.positionsOnly = true;
+    // A skinned character is made of closed parts: what the light meets first of it always faces
+    // the light, so its back faces would add nothing. Other casters may be open and draw both sides.
+    state.cull = skin.bones ? CullMode::Back : CullMode::Off;
     device_->Draw(*c.mesh, *shadowMaterial_->shader(), 0, *shadowMaterial_, state, u, skin);
     ++casters;
   }

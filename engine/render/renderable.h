@@ -44,6 +44,9 @@ struct DrawSettings {
   // to world) in the vertex shader instead of the model matrix. Kept alive by the renderer.
   const Mat4* bones = nullptr;
   int boneCount = 0;
+  // The draw reads only positions and bones (a depth-only pass): vertices that differ in nothing
+  // else may be transformed once.
+  bool positionsOnly = false;
 };
 
 // One queued draw, as the camera sorts and draws it (tests and tools read them back).

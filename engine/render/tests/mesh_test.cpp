@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -189,6 +191,30 @@ TEST(PrimitiveMesh, FanLiesFlatFacingUpAndSpansItsAngle) {
     EXPECT_GT(glm::cross(b - a, c - a).y, 0) << "triangle " << i / 3 << " faces down";
   }
   EXPECT_EQ(Mesh::Fan(1, 500, 4).positions.back(), Mesh::Fan(1, 360, 4).positions.back()) << "clamped to a full turn";
+}
+
+TEST(PositionIndices, SharesVerticesThatDifferOnlyInWhatPositionOnlyDrawsIgnore) {
+  // Four vertices at one point: two plain twins, one with another normal, colour and uv (the same
+  // for a depth pass), one on another bone (not the same: it moves elsewhere).
+  Mesh m;
+  m.positions = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  m.normals = {{0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  m.colors = {Color::White(), Color::White(), Color(1, 0, 0, 1), Color::White(), Color::White(), Color::White()};
+  m.uvs = {{0, 0}, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}};
+  m.boneIndices = {0, 0, 0, 1, 0, 0};
+  m.indices = {0, 4, 5, 1, 4, 5, 2, 4, 5, 3, 4, 5};
+  const std::vector<uint32_t> shared = m.PositionIndices();
+  EXPECT_EQ(shared, (std::vector<uint32_t>{0, 4, 5, 0, 4, 5, 0, 4, 5, 3, 4, 5}));
+
+  // A flat-shaded box: its faces' own vertices come down to the 8 corners, and every triangle keeps
+  // its corners.
+  const Mesh box = Mesh::Box();
+  const std::vector<uint32_t> boxShared = box.PositionIndices();
+  ASSERT_EQ(boxShared.size(), box.indices.size());
+  std::set<uint32_t> used(boxShared.begin(), boxShared.end());
+  EXPECT_EQ(used.size(), 8u);
+  for (size_t i = 0; i < boxShared.size(); ++i)
+    EXPECT_EQ(box.positions[boxShared[i]], box.positions[box.indices[i]]) << "index " << i;
 }
 
 }  // namespace

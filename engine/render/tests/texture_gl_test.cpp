@@ -116,5 +116,49 @@ TEST(ShadowMapInAWindow, ACasterShadesTheGroundWhereTheLightFallsAndNowhereElse)
     EXPECT_NEAR(ground(x, z), lit, 2) << "lit ground at " << x << ", " << z;
 }
 
+TEST(ShadowMapInAWindow, ACasterWhoseMeshChangesShapeCastsTheNewShape) {
+  // The shadow pass draws a static mesh through its own shared-vertex indices; they must follow
+  // the mesh when it is rebuilt in place with other vertices and triangles.
+  TextureWindow we;
+  ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
+  Engine& engine = *we.engine;
+  we.Eye({0, 10, 0}, {90, 0, 0}, 4, {0, 0, 0, 1});
+  SceneObject& sun = engine.scene().CreateObject("Sun");
+  sun.transform().SetLocalEulerAngles({45, 0, 0});
+  Light* light = sun.AddComponent<Light>();
+  light->shadows = LightShadows::Hard;
+  light->shadowStrength = 0.8f;
+  SceneObject& ground = engine.scene().CreateObject("Ground");
+  ground.transform().SetLocalPosition({0, -0.05f, 0});
+  MeshFilter* gf = ground.AddComponent<MeshFilter>();
+  gf->shape = MeshShape::Box;
+  gf->size = {20, 0.1f, 20};
+  ground.AddComponent<MeshRenderer>();
+  SceneObject& caster = engine.scene().CreateObject("Caster");
+  caster.transform().SetLocalPosition({0, 1.5f, 0});
+  auto mesh = std::make_shared<Mesh>(Mesh::Box({1, 1, 1}));
+  caster.AddComponent<MeshFilter>()->SetMesh(mesh);
+  caster.AddComponent<MeshRenderer>();
+  auto at = [&](float x, float z) { return we.At(int((x / 8 + 0.5f) * float(we.w)), int((0.5f - z / 8) * float(we.h)), 1); };
+
+  ASSERT_TRUE(we.Draw());
+  const int lit = at(0, -2.5f);
+  EXPECT_NEAR(at(1.2f, 1.5f), lit, 2) << "beside the narrow box's shadow";
+  EXPECT_LT(at(0, 1.5f), lit * 2 / 3) << "in the narrow box's shadow";
+
+  // Now a wide cylinder along x: more vertices, other triangles.
+  const Mesh wide = Mesh::Cylinder(0.5f, 3.0f, 16);
+  mesh->positions = wide.positions;
+  mesh->normals = wide.normals;
+  mesh->colors = wide.colors;
+  mesh->uvs = wide.uvs;
+  mesh->indices = wide.indices;
+  for (Vec3& p : mesh->positions) p = {p.y, p.x, p.z};  // lay it along x
+  mesh->MarkChanged();
+  ASSERT_TRUE(we.Draw());
+  EXPECT_LT(at(1.2f, 1.5f), lit * 2 / 3) << "in the wide cylinder's shadow";
+  EXPECT_NEAR(at(0, 3.5f), lit, 2) << "lit ground past the shadow";
+}
+
 }  // namespace
 }  // namespace engine::testing
