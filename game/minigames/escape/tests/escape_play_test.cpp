@@ -153,7 +153,9 @@ TEST(EscapeKey, TheFirstMovePicksUpTheKeyWhenTheLevelShowsIt) {
     const engine::Image* slot = game->keys[size_t(c.keysAfter - 1)].get();
     EXPECT_EQ(slot->sprite.name(), "common_key") << "the slot just filled";
     EXPECT_NEAR(glm::length(game->key->transform().position() - slot->transform().position()), 0, 1e-3f);
-    if (c.keysAfter < 3) EXPECT_EQ(game->keys[size_t(c.keysAfter)]->sprite.name(), "common_key0");
+    if (c.keysAfter < 3) {
+      EXPECT_EQ(game->keys[size_t(c.keysAfter)]->sprite.name(), "common_key0");
+    }
   }
 }
 
@@ -175,13 +177,14 @@ TEST(EscapeKey, AfterAWinTheKeyChestOpensOnlyOnceThreeKeysAreHeld) {
     e.h.Advance(0.4);
     ASSERT_TRUE(e.h.RunUntil([&] { return e.h.Press("Canvas/Final/BtnNoThanks"); }, 6));
     // The progress bar comes first while skins are locked; it hands on to the chests.
-    if (e.h.WaitUntilShown("Canvas/Progress", 6))
+    if (e.h.WaitUntilShown("Canvas/Progress", 6)) {
       ASSERT_TRUE(e.h.RunUntil(
           [&] {
             for (const char* b : {"Canvas/Progress/AddProgress/BtnContinue", "Canvas/Progress/BtnNoThanks"}) e.h.Press(b);
             return !e.h.Find("Canvas/Progress");
           },
           10));
+    }
     // The chain goes on to the key chest, or past it (to the lucky chest when due, else the next level).
     ASSERT_TRUE(e.h.RunUntil(
         [&] { return e.h.Find("Canvas/BestReward") || e.h.Find("Canvas/Reward") || e.h.Find("Canvas/Main/BtnPlay"); }, 8));
