@@ -1,10 +1,13 @@
 // Textures drawn by OpenGL in a window (the suite runs this under Xvfb).
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "window_fixture.h"
@@ -158,6 +161,50 @@ TEST(ShadowMapInAWindow, ACasterWhoseMeshChangesShapeCastsTheNewShape) {
   ASSERT_TRUE(we.Draw());
   EXPECT_LT(at(1.2f, 1.5f), lit * 2 / 3) << "in the wide cylinder's shadow";
   EXPECT_NEAR(at(0, 3.5f), lit, 2) << "lit ground past the shadow";
+}
+
+TEST(FogInAWindow, FogRisesFromItsStartToItsEndDistance) {
+  // Ground seen from 10 units straight above, one light, no shadows: the distance from the eye
+  // grows from 10 at the centre to about 11.3 in the corners. Fog from 10.2 to 10.8: none at the
+  // centre, half-way where the ground is 10.5 away, the fog colour in a corner.
+  TextureWindow we;
+  ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
+  Engine& engine = *we.engine;
+  engine.Get<QualitySettings>().shadows = false;
+  we.Eye({0, 10, 0}, {90, 0, 0}, 4, {0, 0, 0, 1});
+  engine.scene().CreateObject("Sun").AddComponent<Light>();
+  SceneObject& ground = engine.scene().CreateObject("Ground");
+  MeshFilter* f = ground.AddComponent<MeshFilter>();
+  f->shape = MeshShape::Box;
+  f->size = {20, 0.01f, 20};
+  f->color = {0.5f, 0.3f, 0.1f, 1};
+  ground.AddComponent<MeshRenderer>();
+  // World (x, z) on the ground to a pixel, as in the shadow tests.
+  auto at = [&](float x, float z, int c) { return we.At(int((x / 8 + 0.5f) * float(we.w)), int((0.5f - z / 8) * float(we.h)), c); };
+  const float half = std::sqrt(10.5f * 10.5f - 100.0f);  // where the ground is 10.5 away
+
+  ASSERT_TRUE(we.Draw());
+  int clearCentre[3], clearHalf[3];
+  for (int c = 0; c < 3; ++c) clearCentre[c] = at(0, 0, c), clearHalf[c] = at(half, 0, c);
+
+  RenderSettings& rs = engine.Get<RenderSettings>();
+  rs.fog = true;
+  rs.fogColor = {0, 1, 1, 1};
+  rs.fogStartDistance = 10.2f;
+  rs.fogEndDistance = 10.8f;
+  ASSERT_TRUE(we.Draw());
+  const int fog[3] = {0, 255, 255};
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE("channel " + std::to_string(c));
+    EXPECT_NEAR(at(0, 0, c), clearCentre[c], 1) << "nearer than the start: no fog";
+    EXPECT_NEAR(at(half, 0, c), (clearHalf[c] + fog[c]) / 2, 8) << "half-way through the fog";
+    EXPECT_NEAR(at(3.8f, 3.8f, c), fog[c], 1) << "past the end: all fog";
+  }
+
+  rs.fogEndDistance = rs.fogStartDistance;  // an empty span: no fog at all
+  ASSERT_TRUE(we.Draw());
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(at(3.8f, 3.8f, c), at(-3.8f, -3.8f, c), 1) << "no fog, corners alike";
+  EXPECT_LT(at(3.8f, 3.8f, 1), 200) << "the ground's own green, not the fog's";
 }
 
 }  // namespace
