@@ -82,72 +82,68 @@ TEST(TextureInAWindow, AnAlphaImageDrawsAsWhiteWithItsAlpha) {
   }
 }
 
-TEST(ShadowMapInAWindow, ACasterShadesTheGroundWhereTheLightFallsAndNowhereElse) {
-  // A box held over the ground under a light slanting towards +z, seen from straight above: its
-  // shadow lies beside it along +z; the ground elsewhere stays evenly lit (a depth map too coarse
-  // for its slice would speckle it with self-shadow).
-  TextureWindow we;
-  ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
-  Engine& engine = *we.engine;
-  we.Eye({0, 10, 0}, {90, 0, 0}, 4, {0, 0, 0, 1});
-  SceneObject& sun = engine.scene().CreateObject("Sun");
-  sun.transform().SetLocalEulerAngles({45, 0, 0});
-  Light* light = sun.AddComponent<Light>();
-  light->shadows = LightShadows::Hard;
-  light->shadowStrength = 0.8f;
-  auto box = [&](const char* name, Vec3 at, Vec3 size) {
-    SceneObject& o = engine.scene().CreateObject(name);
+// The ground seen from 10 units straight above by an orthographic eye, 4 units from the centre
+// to each edge, with boxes and a sun to add.
+struct GroundFromAbove : TextureWindow {
+  GroundFromAbove() {
+    if (window) Eye({0, 10, 0}, {90, 0, 0}, 4, {0, 0, 0, 1});
+  }
+  // A sun slanting towards +z; with shadows when strength > 0.
+  void Sun(float shadowStrength) {
+    SceneObject& sun = engine->scene().CreateObject("Sun");
+    sun.transform().SetLocalEulerAngles({45, 0, 0});
+    Light* light = sun.AddComponent<Light>();
+    if (shadowStrength > 0) {
+      light->shadows = LightShadows::Hard;
+      light->shadowStrength = shadowStrength;
+    }
+  }
+  MeshFilter* Box(const char* name, Vec3 at, Vec3 size, Color color = {0.8f, 0.8f, 0.8f, 1}) {
+    SceneObject& o = engine->scene().CreateObject(name);
     o.transform().SetLocalPosition(at);
     MeshFilter* f = o.AddComponent<MeshFilter>();
     f->shape = MeshShape::Box;
     f->size = size;
-    f->color = {0.8f, 0.8f, 0.8f, 1};
+    f->color = color;
     o.AddComponent<MeshRenderer>();
-  };
-  box("Ground", {0, -0.05f, 0}, {20, 0.1f, 20});
-  box("Caster", {0, 1.5f, 0}, {1, 1, 1});
+    return f;
+  }
+  // Channel c of the ground at world (x, z): x right, z up the window.
+  int Ground(float x, float z, int c = 1) const {
+    return At(int((x / 8 + 0.5f) * float(w)), int((0.5f - z / 8) * float(h)), c);
+  }
+};
+
+TEST(ShadowMapInAWindow, ACasterShadesTheGroundWhereTheLightFallsAndNowhereElse) {
+  // A box held over the ground: its shadow lies beside it along +z; the ground elsewhere stays
+  // evenly lit (a depth map too coarse for its slice would speckle it with self-shadow).
+  GroundFromAbove we;
+  ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
+  we.Sun(0.8f);
+  we.Box("Ground", {0, -0.05f, 0}, {20, 0.1f, 20});
+  we.Box("Caster", {0, 1.5f, 0}, {1, 1, 1});
   ASSERT_TRUE(we.Draw());
-  // World (x, z) on the ground to a pixel: x right, z up the window, 4 units from the centre to the edge.
-  auto ground = [&](float x, float z) {
-    const int px = int((x / 8 + 0.5f) * float(we.w)), py = int((0.5f - z / 8) * float(we.h));
-    return we.At(px, py, 1);
-  };
-  const int shade = ground(0, 1.5f), lit = ground(0, -2.5f);
+  const int shade = we.Ground(0, 1.5f), lit = we.Ground(0, -2.5f);
   EXPECT_LT(shade, lit * 2 / 3) << "in the shadow: " << shade << ", lit: " << lit;
   for (auto [x, z] : {std::pair{2.5f, 1.5f}, std::pair{-2.5f, 1.5f}, std::pair{0.0f, 3.5f}, std::pair{3.0f, -3.0f},
                       std::pair{-3.0f, -1.0f}})
-    EXPECT_NEAR(ground(x, z), lit, 2) << "lit ground at " << x << ", " << z;
+    EXPECT_NEAR(we.Ground(x, z), lit, 2) << "lit ground at " << x << ", " << z;
 }
 
 TEST(ShadowMapInAWindow, ACasterWhoseMeshChangesShapeCastsTheNewShape) {
   // The shadow pass draws a static mesh through its own shared-vertex indices; they must follow
   // the mesh when it is rebuilt in place with other vertices and triangles.
-  TextureWindow we;
+  GroundFromAbove we;
   ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
-  Engine& engine = *we.engine;
-  we.Eye({0, 10, 0}, {90, 0, 0}, 4, {0, 0, 0, 1});
-  SceneObject& sun = engine.scene().CreateObject("Sun");
-  sun.transform().SetLocalEulerAngles({45, 0, 0});
-  Light* light = sun.AddComponent<Light>();
-  light->shadows = LightShadows::Hard;
-  light->shadowStrength = 0.8f;
-  SceneObject& ground = engine.scene().CreateObject("Ground");
-  ground.transform().SetLocalPosition({0, -0.05f, 0});
-  MeshFilter* gf = ground.AddComponent<MeshFilter>();
-  gf->shape = MeshShape::Box;
-  gf->size = {20, 0.1f, 20};
-  ground.AddComponent<MeshRenderer>();
-  SceneObject& caster = engine.scene().CreateObject("Caster");
-  caster.transform().SetLocalPosition({0, 1.5f, 0});
+  we.Sun(0.8f);
+  we.Box("Ground", {0, -0.05f, 0}, {20, 0.1f, 20});
   auto mesh = std::make_shared<Mesh>(Mesh::Box({1, 1, 1}));
-  caster.AddComponent<MeshFilter>()->SetMesh(mesh);
-  caster.AddComponent<MeshRenderer>();
-  auto at = [&](float x, float z) { return we.At(int((x / 8 + 0.5f) * float(we.w)), int((0.5f - z / 8) * float(we.h)), 1); };
+  we.Box("Caster", {0, 1.5f, 0}, {1, 1, 1})->SetMesh(mesh);
 
   ASSERT_TRUE(we.Draw());
-  const int lit = at(0, -2.5f);
-  EXPECT_NEAR(at(1.2f, 1.5f), lit, 2) << "beside the narrow box's shadow";
-  EXPECT_LT(at(0, 1.5f), lit * 2 / 3) << "in the narrow box's shadow";
+  const int lit = we.Ground(0, -2.5f);
+  EXPECT_NEAR(we.Ground(1.2f, 1.5f), lit, 2) << "beside the narrow box's shadow";
+  EXPECT_LT(we.Ground(0, 1.5f), lit * 2 / 3) << "in the narrow box's shadow";
 
   // Now a wide cylinder along x: more vertices, other triangles.
   const Mesh wide = Mesh::Cylinder(0.5f, 3.0f, 16);
@@ -159,33 +155,25 @@ TEST(ShadowMapInAWindow, ACasterWhoseMeshChangesShapeCastsTheNewShape) {
   for (Vec3& p : mesh->positions) p = {p.y, p.x, p.z};  // lay it along x
   mesh->MarkChanged();
   ASSERT_TRUE(we.Draw());
-  EXPECT_LT(at(1.2f, 1.5f), lit * 2 / 3) << "in the wide cylinder's shadow";
-  EXPECT_NEAR(at(0, 3.5f), lit, 2) << "lit ground past the shadow";
+  EXPECT_LT(we.Ground(1.2f, 1.5f), lit * 2 / 3) << "in the wide cylinder's shadow";
+  EXPECT_NEAR(we.Ground(0, 3.5f), lit, 2) << "lit ground past the shadow";
 }
 
 TEST(FogInAWindow, FogRisesFromItsStartToItsEndDistance) {
-  // Ground seen from 10 units straight above, one light, no shadows: the distance from the eye
-  // grows from 10 at the centre to about 11.3 in the corners. Fog from 10.2 to 10.8: none at the
-  // centre, half-way where the ground is 10.5 away, the fog colour in a corner.
-  TextureWindow we;
+  // No shadows: the distance from the eye grows from 10 at the centre to about 11.3 in the
+  // corners. Fog from 10.2 to 10.8: none at the centre, half-way where the ground is 10.5 away,
+  // the fog colour in a corner.
+  GroundFromAbove we;
   ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
   Engine& engine = *we.engine;
   engine.Get<QualitySettings>().shadows = false;
-  we.Eye({0, 10, 0}, {90, 0, 0}, 4, {0, 0, 0, 1});
-  engine.scene().CreateObject("Sun").AddComponent<Light>();
-  SceneObject& ground = engine.scene().CreateObject("Ground");
-  MeshFilter* f = ground.AddComponent<MeshFilter>();
-  f->shape = MeshShape::Box;
-  f->size = {20, 0.01f, 20};
-  f->color = {0.5f, 0.3f, 0.1f, 1};
-  ground.AddComponent<MeshRenderer>();
-  // World (x, z) on the ground to a pixel, as in the shadow tests.
-  auto at = [&](float x, float z, int c) { return we.At(int((x / 8 + 0.5f) * float(we.w)), int((0.5f - z / 8) * float(we.h)), c); };
+  we.Sun(0);
+  we.Box("Ground", {0, 0, 0}, {20, 0.01f, 20}, {0.5f, 0.3f, 0.1f, 1});
   const float half = std::sqrt(10.5f * 10.5f - 100.0f);  // where the ground is 10.5 away
 
   ASSERT_TRUE(we.Draw());
   int clearCentre[3], clearHalf[3];
-  for (int c = 0; c < 3; ++c) clearCentre[c] = at(0, 0, c), clearHalf[c] = at(half, 0, c);
+  for (int c = 0; c < 3; ++c) clearCentre[c] = we.Ground(0, 0, c), clearHalf[c] = we.Ground(half, 0, c);
 
   RenderSettings& rs = engine.Get<RenderSettings>();
   rs.fog = true;
@@ -196,15 +184,15 @@ TEST(FogInAWindow, FogRisesFromItsStartToItsEndDistance) {
   const int fog[3] = {0, 255, 255};
   for (int c = 0; c < 3; ++c) {
     SCOPED_TRACE("channel " + std::to_string(c));
-    EXPECT_NEAR(at(0, 0, c), clearCentre[c], 1) << "nearer than the start: no fog";
-    EXPECT_NEAR(at(half, 0, c), (clearHalf[c] + fog[c]) / 2, 8) << "half-way through the fog";
-    EXPECT_NEAR(at(3.8f, 3.8f, c), fog[c], 1) << "past the end: all fog";
+    EXPECT_NEAR(we.Ground(0, 0, c), clearCentre[c], 1) << "nearer than the start: no fog";
+    EXPECT_NEAR(we.Ground(half, 0, c), (clearHalf[c] + fog[c]) / 2, 8) << "half-way through the fog";
+    EXPECT_NEAR(we.Ground(3.8f, 3.8f, c), fog[c], 1) << "past the end: all fog";
   }
 
   rs.fogEndDistance = rs.fogStartDistance;  // an empty span: no fog at all
   ASSERT_TRUE(we.Draw());
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(at(3.8f, 3.8f, c), at(-3.8f, -3.8f, c), 1) << "no fog, corners alike";
-  EXPECT_LT(at(3.8f, 3.8f, 1), 200) << "the ground's own green, not the fog's";
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(we.Ground(3.8f, 3.8f, c), we.Ground(-3.8f, -3.8f, c), 1) << "no fog, corners alike";
+  EXPECT_LT(we.Ground(3.8f, 3.8f, 1), 200) << "the ground's own green, not the fog's";
 }
 
 }  // namespace
