@@ -55,6 +55,9 @@ class GpuDevice {
   virtual void Clear(bool color, const Color& c, bool depth, bool stencil) = 0;
   virtual void Draw(const Mesh& mesh, const Shader& shader, int pass, const Material& material,
                     const RenderState& state, const DrawUniforms& uniforms, const DrawSettings& settings) = 0;
+  // Hands what was drawn so far to the GPU without waiting for it, so it can draw while the CPU
+  // goes on to the next pass.
+  virtual void Flush() {}
   // Frees the names held in handle (it is then empty).
   virtual void Free(GpuHandle& handle) = 0;
   // Counters since the last call.

@@ -196,6 +196,8 @@ class GlDevice final : public GpuDevice {
     ++drawCalls_;
   }
 
+  void Flush() override { glFlush(); }
+
   int TakeDrawCalls() override {
     GLenum err = glGetError();
     if (err != GL_NO_ERROR && reportedErrors_ < 5) {

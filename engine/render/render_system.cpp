@@ -153,7 +153,11 @@ void RenderSystem::RenderFrame() {
       continue;
     }
     RenderCamera(*camera, camera->replacementShader().get(), camera->replacementTag());
+    // What a camera drew into a texture starts drawing now, while the CPU prepares the rest.
+    if (camera->target()) device_->Flush();
   }
+  // The scene draws while the CPU sends the interface.
+  device_->Flush();
 
   if (!scan_.overlays.empty()) {
     Screen& screen = engine_->Get<Screen>();
