@@ -155,7 +155,7 @@ struct Case {
   float progress = 0;
   // Taps after the screen has opened (a video watched for each video button), each followed by
   // a wait of `settle` seconds.
-  std::vector<const char*> taps;
+  std::vector<const char*> taps = {};
   double settle = 5;
   int level = 1;  // the stored level number it opens on
 };
@@ -222,18 +222,28 @@ int FirstLevelOfType(int type) {
 std::vector<Param> AllScreens() {
   const std::string allSkins = "1,2,3,4,5,6,7,8,9,10,11,12";
   std::vector<Case> cases = {
-      {"main", "main"}, {"game", "game"}, {"win", "win"}, {"loss", "loss"}, {"second", "second"},
-      {"settings", "settings"}, {"rate", "rate"}, {"quit", "quit"}, {"progress", "progress"},
-      {"progress_won", "progress", "1", 90},
-      {"progress_got", "progress", "1", 90, {"Canvas/Progress/Unlock/BtnGetIt"}},
-      {"slap_graded", "game", "1", 0, {"Canvas/DaErGuang/Touch"}, 0.3},
-      {"game_level3", "game", "1", 0, {}, 5, 3},  // the third level: another kind than the slap
-      {"bus_loading", "game", "1", 0, {}, 5, FirstLevelOfType(5)},
-      {"escape", "game", "1", 0, {}, 5, FirstLevelOfType(10)},
-      {"keychest", "keychest"}, {"keychest_coins", "keychest", allSkins},
-      {"keychest_opened", "keychest", "1", 0, {"Canvas/BestReward/Grids/Cell4", "Canvas/BestReward/Grids/Cell0"}},
-      {"luckychest", "luckychest"}, {"luckychest_opened", "luckychest", "1", 0, {"Canvas/Reward/BtnAdGet"}},
-      {"store", "store"}};
+      {.name = "main", .screen = "main"},
+      {.name = "game", .screen = "game"},
+      {.name = "win", .screen = "win"},
+      {.name = "loss", .screen = "loss"},
+      {.name = "second", .screen = "second"},
+      {.name = "settings", .screen = "settings"},
+      {.name = "rate", .screen = "rate"},
+      {.name = "quit", .screen = "quit"},
+      {.name = "progress", .screen = "progress"},
+      {.name = "progress_won", .screen = "progress", .progress = 90},
+      {.name = "progress_got", .screen = "progress", .progress = 90, .taps = {"Canvas/Progress/Unlock/BtnGetIt"}},
+      {.name = "slap_graded", .screen = "game", .taps = {"Canvas/DaErGuang/Touch"}, .settle = 0.3},
+      {.name = "game_level3", .screen = "game", .level = 3},  // the third level: another kind than the slap
+      {.name = "bus_loading", .screen = "game", .level = FirstLevelOfType(5)},
+      {.name = "escape", .screen = "game", .level = FirstLevelOfType(10)},
+      {.name = "keychest", .screen = "keychest"},
+      {.name = "keychest_coins", .screen = "keychest", .ownedSkins = allSkins},
+      {.name = "keychest_opened", .screen = "keychest",
+       .taps = {"Canvas/BestReward/Grids/Cell4", "Canvas/BestReward/Grids/Cell0"}},
+      {.name = "luckychest", .screen = "luckychest"},
+      {.name = "luckychest_opened", .screen = "luckychest", .taps = {"Canvas/Reward/BtnAdGet"}},
+      {.name = "store", .screen = "store"}};
   std::vector<Param> params;
   for (const Case& c : cases)
     for (Shape shape : {Shape{720, 1280}, Shape{1080, 2340}}) params.push_back({c, shape});
