@@ -84,8 +84,9 @@ TEST(CrashSafety, KilledAtRandomMomentsTheGameLosesNothing) {
     int spent = 0;
     for (int p = last.purchases; p < now.purchases; ++p) spent += prices.StorePrice(p);
     EXPECT_GE(now.coins, last.coins - spent) << "coins go down only by what purchases cost";
-    if (now.purchases > last.purchases)
+    if (now.purchases > last.purchases) {
       EXPECT_NE(now.skins, last.skins) << "a purchase that took coins gave its skin";
+    }
     advanced += now.level > last.level;
     last = now;
   }

@@ -306,7 +306,9 @@ TEST(AudioSystem, ANoDeviceStartPrintsNothingButTheLog) {
     windowed.headless = false;
     InstallAudio(engine, windowed);
     device = engine.Get<AudioSystem>().hasDevice();
-    if (!device) EXPECT_TRUE(log.Contains("No audio device"));
+    if (!device) {
+      EXPECT_TRUE(log.Contains("No audio device"));
+    }
   }
   log::SetStderrEnabled(true);
   std::fflush(stderr);

@@ -32,6 +32,9 @@ TEST(EscapeAlone, ALevelOnItsOwnPlaysWithoutTheLevelFlow) {
   engine::Ref<YueYuManager> lost(m);
   ASSERT_TRUE(h.RunUntil([&] { return !lost; }, 3)) << "the end reloads: this level is gone";
   // The reload meets the audio player that lives on: only its duplicate is reported.
-  for (auto& line : h.log())
-    if (line.text.find("more than one instance") == std::string::npos) EXPECT_LT(line.level, engine::LogLevel::Error) << line.text;
+  for (auto& line : h.log()) {
+    if (line.text.find("more than one instance") == std::string::npos) {
+      EXPECT_LT(line.level, engine::LogLevel::Error) << line.text;
+    }
+  }
 }

@@ -74,8 +74,12 @@ TEST(EscapeGuard, HeSeesOnlyBetweenTurningAndTurningBack) {
       },
       5));
   for (auto [t, looking] : seen) {
-    if (t < YuJing::kSeeAt - 0.02 || (t > YuJing::kUnseeAt + 0.02)) EXPECT_FALSE(looking) << t;
-    if (t > YuJing::kSeeAt + 0.02 && t < YuJing::kUnseeAt - 0.02) EXPECT_TRUE(looking) << t;
+    if (t < YuJing::kSeeAt - 0.02 || (t > YuJing::kUnseeAt + 0.02)) {
+      EXPECT_FALSE(looking) << t;
+    }
+    if (t > YuJing::kSeeAt + 0.02 && t < YuJing::kUnseeAt - 0.02) {
+      EXPECT_TRUE(looking) << t;
+    }
   }
   EXPECT_NEAR(e.now() - warned, YuJing::kWalkAt, 0.03) << "walks on 3.7 s after the warning";
   const float y = e.guard().viewArea->transform().localEulerAngles().y;
