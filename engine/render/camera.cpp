@@ -11,7 +11,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace engine {
 
@@ -169,6 +171,35 @@ void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, const std::str
 void Camera::ResetReplacementShader() {
   replacement_.reset();
   replacementTag_.clear();
+}
+
+bool Camera::ScreenBoundsOf(const SceneObject& root, PixelRect& out) const {
+  Vec2 lo(1e30f), hi(-1e30f);
+  bool any = false;
+  auto add = [&](const Bounds& b) {
+    const Vec3 mn = b.min(), mx = b.max();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 corner{i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z};
+      const Vec3 p = WorldToScreenPoint(corner);
+      if (p.z <= 0) continue;  // behind the camera
+      lo = glm::min(lo, Vec2(p));
+      hi = glm::max(hi, Vec2(p));
+      any = true;
+    }
+  };
+  if (!root.activeInHierarchy()) return false;
+  Bounds b;
+  for (const MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>())
+    if (r->enabled() && r->GetWorldBounds(b)) add(b);
+  for (const SkinnedMeshRenderer* r : root.GetComponentsInChildren<SkinnedMeshRenderer>())
+    if (r->enabled() && r->GetWorldBounds(b)) add(b);
+  if (!any) return false;
+  const PixelRect view = pixelRect();
+  lo = glm::max(lo, Vec2(view.x, view.y));
+  hi = glm::min(hi, Vec2(view.x + view.width, view.y + view.height));
+  if (hi.x <= lo.x || hi.y <= lo.y) return false;
+  out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  return true;
 }
 
 }  // namespace engine

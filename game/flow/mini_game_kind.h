@@ -25,6 +25,13 @@ class AutoplayBot {
   virtual std::string Summary() const { return {}; }
 };
 
+// Where one actor the player must watch is drawn: its name and its screen rectangle in pixels,
+// origin bottom left.
+struct ActorOnScreen {
+  std::string name;
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
 struct MiniGameKind {
   int type = 0;             // the level row's type
   std::string name;         // short name, as in reports and folders: "slap"
@@ -36,6 +43,9 @@ struct MiniGameKind {
   std::function<void(engine::Engine&)> install;
   // The kind's autoplay bot; empty when none plays it.
   std::function<std::unique_ptr<AutoplayBot>()> bot;
+  // The actors of the moment (the rival, the arriving bus, the guard) where they are drawn now;
+  // no hint or panel may cover them. Empty when none is in view or the kind tells none.
+  std::function<std::vector<ActorOnScreen>(engine::Engine&)> actors;
 };
 
 // Every kind the build found, by type. Registering a type twice is an error.

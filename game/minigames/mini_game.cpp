@@ -1,6 +1,7 @@
 #include "game/minigames/mini_game.h"
 
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/graphic.h"
 #include "game/base/tween_extension.h"
@@ -28,6 +29,13 @@ void ShowScreen(UIBase* screen) {
 }
 
 void SetShadowDistance(float distance) { Quality::SetShadowDistance(distance); }
+
+void AddActor(const engine::SceneObject* actor, std::vector<ActorOnScreen>& out, const engine::Camera* camera) {
+  if (!camera) camera = engine::Camera::main();
+  engine::PixelRect r;
+  if (!actor || !camera || !camera->ScreenBoundsOf(*actor, r)) return;
+  out.push_back({actor->name(), r.x, r.y, r.width, r.height});
+}
 
 void PopBanner(engine::SceneObject& o, float fadeDelay, bool celebrate) {
   const auto graphics = o.GetComponentsInChildren<engine::Graphic>(true);

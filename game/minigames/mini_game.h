@@ -9,8 +9,13 @@
 #include "engine/core/ref.h"
 #include "engine/tween/tween.h"
 #include "game/base/base_behaviour.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/flow/global.h"
 #include "game/screens/ui_base.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace lockup {
 
@@ -20,6 +25,9 @@ UIBase* ScreenOf(const engine::Component& manager);
 // Makes the screen the current game page and shows it.
 void ShowScreen(UIBase* screen);
 void SetShadowDistance(float distance);
+// Adds where `actor`'s meshes are drawn through `camera` (the scene's main camera when none),
+// named after the object, when it is in view.
+void AddActor(const engine::SceneObject* actor, std::vector<ActorOnScreen>& out, const engine::Camera* camera = nullptr);
 
 // A grade banner of a mini-game screen: shown popping in from half size (OutBack, 0.4 s), it and
 // its lettering fade out over 0.4 s after fadeDelay (InQuad); a celebrated one also plays

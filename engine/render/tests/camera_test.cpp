@@ -1,6 +1,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "fixture.h"
 
 namespace engine::testing {
@@ -159,5 +160,46 @@ TEST(CameraLookup, MainByTagFindByNameAndDepthOrder) {
   EXPECT_EQ(Camera::Find("UICamera"), nullptr);
 }
 
+// What a group of meshes covers on the screen: the union of its drawn parts, clipped to the
+// screen; hidden parts and parts behind the camera count for nothing.
+TEST(CameraProjection, ScreenBoundsOfAGroupOfMeshes) {
+  RenderEngine r;
+  SceneObject& camObject = r.Make("Cam");
+  auto* cam = camObject.AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 4;  // 160 pixels a unit on 720 x 1280
+  SceneObject& group = r.Make("Group");
+  auto box = [&](const char* name, Vec3 at, Vec3 scale) -> SceneObject& {
+    SceneObject& o = r.Make(name, at, &group.transform());
+    o.transform().SetLocalScale(scale);
+    o.AddComponent<MeshFilter>()->shape = MeshShape::Box;
+    o.AddComponent<MeshRenderer>();
+    return o;
+  };
+  box("Wide", {1, 0, 5}, {2, 1, 1});
+  PixelRect rect;
+  ASSERT_TRUE(cam->ScreenBoundsOf(group, rect));
+  EXPECT_NEAR(rect.x, 360, 0.5f);
+  EXPECT_NEAR(rect.y, 560, 0.5f);
+  EXPECT_NEAR(rect.width, 320, 0.5f);
+  EXPECT_NEAR(rect.height, 160, 0.5f);
+
+  SceneObject& high = box("High", {0, 3.5f, 5}, {1, 2, 1});  // 2.5..4.5 units: cut at the top edge
+  ASSERT_TRUE(cam->ScreenBoundsOf(group, rect));
+  EXPECT_NEAR(rect.x, 280, 0.5f) << "the union reaches the second box's left side";
+  EXPECT_NEAR(rect.y + rect.height, 1280, 0.5f) << "clipped to the screen";
+  high.SetActive(false);
+  ASSERT_TRUE(cam->ScreenBoundsOf(group, rect));
+  EXPECT_NEAR(rect.height, 160, 0.5f) << "a hidden part covers nothing";
+
+  SceneObject& off = r.Make("Off", {6, 0, 5});
+  off.AddComponent<MeshFilter>()->shape = MeshShape::Box;
+  off.AddComponent<MeshRenderer>();
+  EXPECT_FALSE(cam->ScreenBoundsOf(off, rect)) << "beside the screen";
+  off.transform().SetLocalPosition({0, 0, -5});
+  EXPECT_FALSE(cam->ScreenBoundsOf(off, rect)) << "behind the camera";
+}
+
 }  // namespace
 }  // namespace engine::testing
+

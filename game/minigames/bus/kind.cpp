@@ -11,6 +11,7 @@
 #include "game/base/data_tables.h"
 #include "game/base/tools.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/bus/actors.h"
 #include "game/minigames/bus/bus_bot.h"
 #include "game/minigames/bus/ji_che_ctrl.h"
 #include "game/minigames/bus/ji_che_manager.h"
@@ -110,5 +111,6 @@ LOCKUP_MINIGAME_KIND(bus) {
     engine.Get<engine::Validator>().AddRule("bus loading", CheckLevels);
   };
   kind.bot = [] { return std::make_unique<BusBot>(); };
+  kind.actors = BusActors;
   return kind;
 }

@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/dodgeball/actors.h"
 #include "game/minigames/dodgeball/ai_runner.h"
 #include "game/minigames/dodgeball/dodgeball_bot.h"
 #include "game/minigames/dodgeball/level_rules.h"
@@ -34,5 +35,6 @@ LOCKUP_MINIGAME_KIND(dodgeball) {
     AddZaRenLevelRule(engine);
   };
   kind.bot = [] { return std::make_unique<DodgeballBot>(); };
+  kind.actors = DodgeballActors;
   return kind;
 }

@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/duel/actors.h"
 #include "game/minigames/duel/attacker.h"
 #include "game/minigames/duel/defender.h"
 #include "game/minigames/duel/duel_bot.h"
@@ -34,5 +35,6 @@ LOCKUP_MINIGAME_KIND(duel) {
     AddDuelRules(engine);
   };
   kind.bot = [] { return std::make_unique<DuelBot>(); };
+  kind.actors = DuelActors;
   return kind;
 }

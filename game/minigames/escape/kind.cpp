@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/escape/actors.h"
 #include "game/minigames/escape/escape_bot.h"
 #include "game/minigames/escape/escape_content_rules.h"
 #include "game/minigames/escape/light_ctrl.h"
@@ -36,5 +37,6 @@ LOCKUP_MINIGAME_KIND(escape) {
     AddEscapeContentRules(engine);
   };
   kind.bot = [] { return std::make_unique<EscapeBot>(); };
+  kind.actors = EscapeActors;
   return kind;
 }

@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/money/actors.h"
 #include "game/minigames/money/fov_adjuster.h"
 #include "game/minigames/money/jing_cha_controller.h"
 #include "game/minigames/money/look_at_player.h"
@@ -36,5 +37,6 @@ LOCKUP_MINIGAME_KIND(money) {
     AddMoneyRules(engine);
   };
   kind.bot = [] { return std::make_unique<MoneyBot>(); };
+  kind.actors = MoneyActors;
   return kind;
 }

@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/slap/actors.h"
 #include "game/minigames/slap/da_er_guang_ctrl.h"
 #include "game/minigames/slap/da_er_guang_manager.h"
 #include "game/minigames/slap/fan_ren_ctrl.h"
@@ -26,5 +27,6 @@ LOCKUP_MINIGAME_KIND(slap) {
     registry.Register<DaErGuangCtrl>().Inherits<UIListener>(registry);
   };
   kind.bot = [] { return std::make_unique<SlapBot>(); };
+  kind.actors = SlapActors;
   return kind;
 }

@@ -1,0 +1,18 @@
+#include "game/minigames/bus/actors.h"
+
+#include "engine/render/camera.h"
+#include "game/minigames/bus/ji_che_manager.h"
+#include "game/minigames/bus/qiu_che.h"
+
+namespace lockup {
+
+std::vector<ActorOnScreen> BusActors(engine::Engine&) {
+  std::vector<ActorOnScreen> out;
+  JiCheManager* m = JiCheManager::Instance();
+  // The intact body: a burst leaves only flying pieces.
+  if (QiuChe* bus = m ? m->CurrentBus() : nullptr)
+    minigame::AddActor(bus->back ? bus->back.get() : &bus->object(), out, m->cam.get());
+  return out;
+}
+
+}  // namespace lockup
