@@ -1,22 +1,29 @@
 #pragma once
-// Plays bus loading for `lockup --autoplay`: holds a finger on the screen's touch area while the
-// bus at the boarding point has room and lifts it before the bus would burst, as a careful player
-// does. Told to, it overfills one bus on purpose (to reach the second chance).
+// Plays bus loading for `lockup --autoplay` as a careful player does, from what the screen shows:
+// once a bus stands at the boarding point with its door open it holds a finger on the touch
+// area, and it lifts the finger so that the lift lands (a person's reaction time after it
+// decides, at the rate the counter is climbing) with a well-filled bus, short of the burst. Told
+// to, it overfills one bus on purpose (to reach the second chance); it knows which bus by the
+// checkpoint row.
 
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "engine/core/math.h"
-#include "engine/core/ref.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/person_reaction.h"
 
 namespace lockup {
 
-class JiCheManager;
+class QiuChe;
 
 class BusBot : public AutoplayBot {
  public:
-  // Passengers at which the bot lifts its finger: a well-filled bus, well short of the burst.
+  // Passengers the bot wants aboard when its lift lands: a well-filled bus, short of the burst.
   static constexpr int kLiftAt = 50;
+  // How far back the bot looks to judge how fast the counter climbs, in seconds.
+  static constexpr double kRateWindow = 0.3;
 
   // burstBus: the index of a bus to overfill once (-1: none).
   explicit BusBot(int burstBus = -1) : burstBus_(burstBus) {}
@@ -24,14 +31,28 @@ class BusBot : public AutoplayBot {
   void Update(engine::Engine& engine) override;
   std::string Summary() const override;
 
+  // A counter's number: "37 / 55" reads 37, "12 LEFT" 12; -1 for anything else.
+  static int ReadCount(const std::string& text);
+
  private:
-  void Release(engine::Engine& engine);
+  // The bus standing still at the boarding point with its door open, as drawn; none otherwise.
+  QiuChe* StandingBus();
+  // Buses gone, by the lit dots of the checkpoint row.
+  static int BusesGone();
+  void Press(engine::Engine& engine);
+  void Lift(engine::Engine& engine);
+
   int burstBus_;
-  bool holding_ = false;
-  engine::Ref<JiCheManager> manager_;
-  std::string lifts_;  // the passengers aboard at each lift
-  int bursts_ = 0;
+  PersonReaction reaction_;
+  bool holding_ = false;   // the finger is down
+  bool lifting_ = false;   // a lift is on its way
   engine::Vec2 at_{0, 0};
+  engine::Vec3 lastBusAt_{0, 0, 0};
+  const QiuChe* lastBus_ = nullptr;
+  std::deque<std::pair<double, int>> aboard_;  // (time, count) as the counter read lately
+  int lastAboard_ = 0;
+  std::string lifts_;  // the passengers aboard at each lift
+  int bursts_ = 0, onPurpose_ = 0;
 };
 
 }  // namespace lockup

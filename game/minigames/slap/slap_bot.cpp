@@ -2,27 +2,60 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
+#include "engine/ui/image.h"
 #include "engine/ui/testing.h"
 #include "game/base/tools.h"
 #include "game/minigames/slap/da_er_guang_ctrl.h"
 #include "game/minigames/slap/da_er_guang_manager.h"
-#include "game/minigames/slap/left_right_pointer.h"
 #include "game/minigames/slap/ui_da_er_guang.h"
+#include "game/screens/ui_manager.h"
 
 namespace lockup {
 
+float SlapBot::DrawnAngle(const engine::SceneObject& needle) {
+  const engine::Vec3 up = needle.transform().localRotation() * engine::Vec3(0, 1, 0);
+  return std::atan2(-up.x, up.y) * engine::math::kRad2Deg;
+}
+
+void SlapBot::ReadBanners() {
+  UIManager* ui = UIManager::Instance();
+  auto* page = ui ? dynamic_cast<UIDaErGuang*>(ui->uiDaErGuang.get()) : nullptr;
+  if (!page) return;
+  engine::Image* banners[3] = {page->unluck.get(), page->good.get(), page->perfect.get()};
+  for (int grade = 0; grade < 3; ++grade) {
+    engine::Image* b = banners[grade];
+    const bool shown = b && b->object().activeInHierarchy() && b->color.a * b->tint.a > 0.5f;
+    if (shown && !bannerShown_[grade]) ++grades_[grade];
+    bannerShown_[grade] = shown;
+  }
+}
+
 void SlapBot::Update(engine::Engine& engine) {
-  DaErGuangManager* m = DaErGuangManager::Instance();
-  UIDaErGuang* page = m ? m->uiDaErGuang.get() : nullptr;
-  if (!page || !page->isOpen() || !m->isDa) return;
-  LeftRightPointer* needle = page->lrp.get();
-  if (!needle || !needle->isStart || std::fabs(needle->GetAngle()) > kAim) return;
+  reaction_.Update(engine);
+  ReadBanners();
+  UIManager* ui = UIManager::Instance();
+  auto* page = ui ? dynamic_cast<UIDaErGuang*>(ui->uiDaErGuang.get()) : nullptr;
+  engine::SceneObject* needle = page && page->isOpen() && page->zhiZhen ? page->zhiZhen.get() : nullptr;
+  if (!needle || !needle->activeInHierarchy()) {
+    seen_ = false;
+    return;
+  }
+  const float angle = DrawnAngle(*needle);
+  const double now = engine.clock().time();
+  float speed = 0;  // degrees a second, as the needle moved since the last look
+  if (seen_ && now > lastTime_) speed = float((angle - lastAngle_) / (now - lastTime_));
+  const bool watched = seen_;
+  seen_ = true;
+  lastAngle_ = angle;
+  lastTime_ = now;
+  if (!watched || reaction_.Waiting() || std::fabs(speed) < kStill || std::fabs(speed) > kJump) return;
+  // Where the needle will be when the tap lands.
+  if (std::fabs(angle + speed * reaction_.Next(engine)) > kAim) return;
   DaErGuangCtrl* touch = page->object().GetComponentInChildren<DaErGuangCtrl>();
   auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
   if (!at) return;
-  // The tap lands at the start of the next frame, before the needle moves again.
-  ++grades_[DaErGuangManager::Grade(m->times + 1, needle->GetAngle())];
-  engine::testing::QueueTap(engine, *at);
+  reaction_.Later(engine, [&engine, at = *at] { engine::testing::QueueTap(engine, at); });
 }
 
 std::string SlapBot::Summary() const {

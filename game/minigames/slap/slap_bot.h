@@ -1,22 +1,42 @@
 #pragma once
-// Plays the slap fight for `lockup --autoplay`: taps the screen's touch area through the pointer
-// input when the needle is close to the centre, as a good player does.
+// Plays the slap fight for `lockup --autoplay` as a good player does, from what the screen shows:
+// it watches the drawn needle swing, and since its tap lands a person's reaction time after it
+// decides, it taps when the needle will be near the centre that much later (the needle's speed is
+// judged from how far it moved since the last frame). It reads the grade of each slap off the
+// banner that pops up.
 
 #include <string>
 
+#include "engine/core/ref.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/person_reaction.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace lockup {
 
 class SlapBot : public AutoplayBot {
  public:
-  // Degrees from the centre within which the bot taps.
+  // Degrees from the centre within which the bot wants its tap to land.
   static constexpr float kAim = 5;
+  // A needle turning slower than this (degrees a second) stands still; faster, it was reset.
+  static constexpr float kStill = 10, kJump = 1000;
 
   void Update(engine::Engine& engine) override;
   std::string Summary() const override;
 
+  // The needle's drawn angle in degrees, 0 straight up, from its object's rotation.
+  static float DrawnAngle(const engine::SceneObject& needle);
+
  private:
+  void ReadBanners();
+  PersonReaction reaction_;
+  bool seen_ = false;
+  float lastAngle_ = 0;
+  double lastTime_ = 0;
+  bool bannerShown_[3] = {false, false, false};
   int grades_[3] = {0, 0, 0};
 };
 

@@ -19,10 +19,13 @@ namespace lockup::testing {
 inline const char* const kTouch = "Canvas/JiChe/Touch";
 
 struct Yard : KindFixture {
-  explicit Yard(int level, int keys = 0)
-      : KindFixture(level, [keys](engine::Prefs& p) {
-          if (keys) p.SetInt("KeyCount", keys);
-        }) {}
+  explicit Yard(int level, int keys = 0, uint64_t seed = 1)
+      : KindFixture(
+            level,
+            [keys](engine::Prefs& p) {
+              if (keys) p.SetInt("KeyCount", keys);
+            },
+            seed) {}
 
   JiCheManager& m() { return *JiCheManager::Instance(); }
   QiuChe& bus() { return *m().CurrentBus(); }

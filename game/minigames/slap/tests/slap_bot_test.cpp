@@ -1,26 +1,92 @@
-// The autoplay bot wins a fight with the same taps a player makes.
+// The autoplay bot wins a fight from what the screen shows, with a person's reaction time, with
+// the same taps a player makes.
 #include "slap_fixture.h"
 
+#include <set>
+
 #include "game/flow/mini_game_kind.h"
+#include "engine/anim/animator.h"
+#include "game/minigames/slap/slap_bot.h"
 
 using namespace lockup;
 using namespace lockup::testing;
 
-TEST(SlapBot, WinsWithPerfectSlapsThroughThePointer) {
-  auto levels = SlapLevels();
-  ASSERT_FALSE(levels.empty());
-  Fight f(levels.front());
-  f.StartPlaying();
-  std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(1);
-  ASSERT_TRUE(bot) << "the slap kind has a bot";
-  const bool won = f.h.RunUntil(
+namespace {
+// Runs the bot until the result screen shows; true for a win.
+bool PlayToTheEnd(Fight& f, AutoplayBot& bot) {
+  f.h.RunUntil(
       [&] {
-        bot->Update(f.h.engine());
-        return f.h.Find("Canvas/Final/Completed") != nullptr;
+        bot.Update(f.h.engine());
+        return f.h.Find("Canvas/Final") != nullptr;
       },
-      20);
-  ASSERT_TRUE(won);
-  EXPECT_EQ(f.m().times, 2);
-  EXPECT_EQ(bot->Summary(), "2 perfect, 0 good, 0 unluck slaps");
-  EXPECT_EQ(f.StoredLevel(), levels.front() + 1);
+      30);
+  return f.h.WaitUntilShown("Canvas/Final/Completed", 1);
+}
+}  // namespace
+
+TEST(SlapBot, ReadsTheNeedleAsItIsDrawn) {
+  Fight f(SlapLevels().front());
+  f.StartPlaying();
+  for (int i = 0; i < 40; ++i) {
+    f.h.Step(3);
+    EXPECT_NEAR(SlapBot::DrawnAngle(*f.page().zhiZhen), f.needle().GetAngle(), 0.01f);
+  }
+}
+
+// Seeds 1..10 each give the bot another reaction time and the fight other swings (the kind draws
+// each swing from the random source); the bot wins with at least nine of them.
+TEST(SlapBot, WinsWithAPersonsReactionTimeForNineSeedsOfTen) {
+  for (int level : SlapLevels()) {
+    SCOPED_TRACE(level);
+    int wins = 0;
+    std::set<float> swings;  // the first slap's swing, as the player's animator was told
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+      Fight f(level, seed);
+      f.StartPlaying();
+      std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(1);
+      ASSERT_TRUE(bot) << "the slap kind has a bot";
+      const bool stopped = f.h.RunUntil(
+          [&] {
+            bot->Update(f.h.engine());
+            return f.m().times > 0;
+          },
+          10);
+      ASSERT_TRUE(stopped) << "seed " << seed << ": the bot slaps";
+      EXPECT_LE(std::fabs(f.needle().GetAngle()), 10) << "seed " << seed << ": a perfect slap lands";
+      f.h.Advance(0.5);  // the swing starts
+      swings.insert(f.player().anim->GetFloat("DaType"));
+      const bool won = PlayToTheEnd(f, *bot);
+      wins += won;
+      if (won) {
+        EXPECT_EQ(f.StoredLevel(), level + 1);
+        EXPECT_NE(bot->Summary().find(" perfect, "), std::string::npos) << bot->Summary();
+      }
+    }
+    EXPECT_GE(wins, 9);
+    EXPECT_GE(swings.size(), 2u) << "the seeds change the fight";
+  }
+}
+
+TEST(SlapBot, CountsTheGradesTheBannersShow) {
+  Fight f(SlapLevels().front());
+  f.StartPlaying();
+  SlapBot bot;
+  ASSERT_TRUE(PlayToTheEnd(f, bot));
+  EXPECT_EQ(bot.Summary(), "2 perfect, 0 good, 0 unluck slaps") << "two perfect slaps empty three hearts";
+}
+
+// A needle the player cannot see is never slapped at, whatever it does behind the screen.
+TEST(SlapBot, DoesNothingWhileTheNeedleIsHidden) {
+  Fight f(SlapLevels().front());
+  f.StartPlaying();
+  f.page().zhiZhen->SetActive(false);
+  SlapBot bot;
+  f.h.RunUntil(
+      [&] {
+        bot.Update(f.h.engine());
+        return false;
+      },
+      8);
+  EXPECT_EQ(f.m().times, 0);
+  EXPECT_TRUE(f.needle().isStart) << "the needle swung on all the while";
 }
