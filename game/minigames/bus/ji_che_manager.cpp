@@ -252,6 +252,7 @@ void JiCheManager::OnEnterPoint(engine::Collider& c) {
   if (count == kGrowAt) {
     bus->StartGrow();
   } else if (count == kBurstAt && canPress) {
+    ShowCount();  // the counters show who burst it
     Explore();
     return;
   }

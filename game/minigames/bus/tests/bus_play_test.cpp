@@ -1,6 +1,8 @@
 // Bus loading on the main scene, played with a finger held on and lifted from the bus screen.
 #include "bus_fixture.h"
 
+#include <set>
+
 #include "engine/anim/animator.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -8,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/screens/listeners.h"
 
 using namespace lockup;
@@ -105,17 +108,39 @@ TEST(BusLoading, SwellsFromThe32ndBurstsAtThe56thAndTheSecondChanceGoesOnFromThe
   EXPECT_EQ(m1->color(), bus.m1s);
   EXPECT_EQ(m2->color(), engine::Color::White());
   y.Hold();
-  ASSERT_TRUE(y.h.RunUntil([&] { return bus.Count() >= JiCheManager::kGrowAt - 1; }, 8));
-  if (bus.Count() == JiCheManager::kGrowAt - 1) {
-    EXPECT_FALSE(bus.hasStartGrow) << "31 do not swell it";
+  // The crowd boards several at a step; near the mark the yard stands still and the prisoners
+  // nearest the door run in one at a time, so the 31st and the 32nd are each seen aboard.
+  ASSERT_TRUE(y.h.RunUntil([&] { return bus.Count() >= JiCheManager::kGrowAt - 6; }, 8));
+  ASSERT_LT(bus.Count(), JiCheManager::kGrowAt - 1);
+  EXPECT_FALSE(bus.hasStartGrow);
+  std::vector<engine::SceneObject*> yard = y.m().YardPrisoners();
+  const engine::Vec3 door = y.m().trigger->transform().position();
+  std::sort(yard.begin(), yard.end(), [&](auto* a, auto* b) {
+    return glm::length(a->transform().position() - door) < glm::length(b->transform().position() - door);
+  });
+  for (engine::SceneObject* p : yard) QiuChe::SetFrozen(*p, true);
+  std::set<int> seen;
+  for (engine::SceneObject* p : yard) {
+    const int before = bus.Count();
+    QiuChe::SetFrozen(*p, false);
+    ASSERT_TRUE(y.h.RunUntil([&] { return bus.Count() > before; }, 3)) << "the next prisoner boards";
+    seen.insert(bus.Count());
+    if (bus.Count() < JiCheManager::kGrowAt) EXPECT_FALSE(bus.hasStartGrow) << bus.Count() << " do not swell it";
+    if (bus.Count() >= JiCheManager::kGrowAt) break;
   }
-  ASSERT_TRUE(y.h.RunUntil([&] { return bus.Count() >= JiCheManager::kGrowAt; }, 4));
+  EXPECT_TRUE(seen.count(JiCheManager::kGrowAt - 1)) << "31 aboard was seen";
+  EXPECT_TRUE(seen.count(JiCheManager::kGrowAt)) << "32 aboard was seen";
+  for (engine::SceneObject* p : yard) QiuChe::SetFrozen(*p, false);
   EXPECT_TRUE(bus.hasStartGrow) << "the 32nd starts the swelling";
   EXPECT_FLOAT_EQ(bus.anim->speed, QiuChe::kGrowSpeed);
   EXPECT_EQ(y.host().CallsTo("vibrateWave").size(), 1u);
 
   ASSERT_TRUE(y.h.RunUntil([&] { return !y.m().canMove; }, 6)) << "held on, the bus bursts";
   EXPECT_EQ(bus.Count(), JiCheManager::kBurstAt) << "the 56th bursts it and nobody boards after";
+  EXPECT_EQ(y.page().onBoard->text, "56 / 55") << "the counter shows who burst it";
+  EXPECT_EQ(y.page().waiting->text, std::to_string(120 - JiCheManager::kBurstAt) + " LEFT");
+  engine::Transform& doorAt = bus.door->transform();
+  const engine::Vec3 doorStood = doorAt.position();
   EXPECT_TRUE(y.Playing("8_BaoZha"));
   EXPECT_FALSE(bus.back->activeSelf());
   EXPECT_FALSE(bus.anim->enabled());
@@ -132,6 +157,9 @@ TEST(BusLoading, SwellsFromThe32ndBurstsAtThe56thAndTheSecondChanceGoesOnFromThe
   float flung = 0;
   for (auto* p : y.m().YardPrisoners()) flung = std::max(flung, glm::length(p->GetComponent<engine::Rigidbody>()->velocity()));
   EXPECT_GT(flung, 5) << "the burst throws the yard about";
+  EXPECT_GT(glm::length(doorAt.position() - doorStood), 0.5f) << "the door flies with the other pieces";
+  y.h.Advance(1.2);
+  EXPECT_LT(doorAt.position().y, doorStood.y) << "and falls: no door stands in the air";
   y.Lift();
 
   ASSERT_TRUE(y.h.WaitUntilShown("Canvas/Final/Failed", 3));
