@@ -10,6 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/testing.h"
+#include "game/dev/level_launch.h"
 #include "game/flow/global.h"
 #include "game/services/prefs_manager.h"
 #include "game/rewards/best_grid.h"
@@ -155,16 +156,18 @@ std::string Autoplay::Act() {
       shopped_ = true;
       return "main screen";
     }
+    levelBegun_ = false;
+    // `--level` presses play itself on this screen.
+    if (auto* launch = engine().scene().FindObjectOfType<LevelLaunch>(); launch && launch->enabled()) return "main screen";
     if (Tap(ui->uiMain->object().transform().Path() + "/BtnPlay")) {
       shopped_ = false;
-      levelNumber_ = PrefsManager::Instance() ? PrefsManager::Instance()->CurLevel() : 0;
-      levelStart_ = engine().clock().time();
-      resultSeen_ = false;
-      bot_ = MiniGameKinds::MakeBot(global->CurLevel.type);
+      BeginLevel(*global);
     }
     return "main screen";
   }
   if (Open(ui->uiGame)) {
+    // Play was pressed by someone else (`--level` presses it at once).
+    if (!levelBegun_) BeginLevel(*global);
     resultSeen_ = false;
     if (bot_) {
       bot_->Update(engine());
@@ -177,6 +180,14 @@ std::string Autoplay::Act() {
     return "playing " + global->CurLevelName;
   }
   return "between screens";
+}
+
+void Autoplay::BeginLevel(Global& global) {
+  levelBegun_ = true;
+  levelNumber_ = PrefsManager::Instance() ? PrefsManager::Instance()->CurLevel() : 0;
+  levelStart_ = engine().clock().time();
+  resultSeen_ = false;
+  bot_ = MiniGameKinds::MakeBot(global.CurLevel.type);
 }
 
 std::string Autoplay::OnResult() {

@@ -21,6 +21,7 @@ class Engine;
 
 namespace lockup {
 
+class Global;
 class UIBase;
 class UIBestReward;
 
@@ -55,6 +56,8 @@ class Autoplay : public engine::Component {
   // A reward screen or the store: its offers once each, then the way on.
   std::string OnChainScreen(UIBase& page);
   void PlayKeyChest(UIBestReward& chest);
+  // A level starts: its number, its clock and its kind's bot.
+  void BeginLevel(Global& global);
 
   // The memory a soak run compares its end with: by then every kind and screen was met.
   static constexpr int kSettledLevels = 100;
@@ -64,6 +67,7 @@ class Autoplay : public engine::Component {
   int levelNumber_ = 0;
   double levelStart_ = 0;
   bool shopped_ = false;      // the store was visited from this main screen
+  bool levelBegun_ = false;  // the level on show was begun (since the main screen closed)
   bool skipPending_ = false;  // the skip video was asked for; the next main screen is the next level
   std::string skippedLevel_, skippedKind_;
   bool resultSeen_ = false, secondChanceUsed_ = false, finishing_ = false, done_ = false;

@@ -1,5 +1,6 @@
 #include "game/flow/tests/flow_fixture.h"
 #include "game/dev/autoplay.h"
+#include "game/dev/level_launch.h"
 #include "game/lockup.h"
 
 using namespace lockup;
@@ -99,6 +100,23 @@ TEST(Autoplay, RetriesALossAndCountsIt) {
   EXPECT_EQ(run.driver->won(), 1);
   EXPECT_EQ(run.f.h.prefs().GetInt("CurLevel"), 2) << "lost level 1, then won it";
   EXPECT_NE(run.lines[0].find("lost in"), std::string::npos) << run.lines[0];
+}
+
+// `--level 99_2 --autoplay 1`: the launcher presses play itself, and the kind's bot plays it.
+TEST(Autoplay, PlaysTheLaunchedLevelWithItsKindsBot) {
+  StandInKind kind([] { return std::make_unique<StandInBot>(false); });
+  engine::testing::TempDir dir;
+  Harness h(WithStandIn(), FlowOptions(dir.path(), "Main"));
+  std::string error;
+  ASSERT_TRUE(LevelLaunch::Start(h.engine(), "99_2", error)) << error;
+  Autoplay& driver = Autoplay::Start(h.engine(), 1);
+  std::vector<std::string> lines;
+  driver.print = [&](const std::string& line) { lines.push_back(line); };
+  ASSERT_TRUE(h.RunUntil([&] { return h.engine().quitRequested(); }, 300));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("Level_99_2  stand-in  won in"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("1 levels played, 1 won, 0 lost, 0 skipped"), std::string::npos) << lines[1];
+  EXPECT_EQ(h.prefs().GetInt("CurLevel"), 2) << "won: the table's next level is stored";
 }
 
 TEST(Autoplay, WithoutABotTheLevelIsSkippedByVideo) {
