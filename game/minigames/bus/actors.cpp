@@ -9,9 +9,9 @@ namespace lockup {
 std::vector<ActorOnScreen> BusActors(engine::Engine&) {
   std::vector<ActorOnScreen> out;
   JiCheManager* m = JiCheManager::Instance();
-  // The intact body: a burst leaves only flying pieces.
-  if (QiuChe* bus = m ? m->CurrentBus() : nullptr)
-    minigame::AddActor(bus->back ? bus->back.get() : &bus->object(), out, m->cam.get());
+  // The bus while it is whole: a burst leaves only flying pieces.
+  QiuChe* bus = m ? m->CurrentBus() : nullptr;
+  if (bus && (!bus->back || bus->back->activeInHierarchy())) minigame::AddActor(&bus->object(), out, m->cam.get());
   return out;
 }
 
