@@ -14,9 +14,12 @@ std::vector<ActorOnScreen> DodgeballActors(engine::Engine&) {
   const engine::Camera* cam = m->runCam && m->runCam->enabled() && m->runCam->object().activeInHierarchy()
                                   ? m->runCam.get()
                                   : m->camCtrl ? m->camCtrl->GetCam() : nullptr;
-  if (m->runner) minigame::AddActor(&m->runner->object(), out, cam);
-  for (const auto& r : m->aiRunners)
-    if (r) minigame::AddActor(&r->object(), out, cam);
+  // Throwing, the player's prisoner throws and the others run; running, he runs with the others
+  // and the one the bottle picked throws.
+  if (m->runner && !m->isShooting) minigame::AddActor(&m->runner->object(), out, cam);
+  for (size_t i = 0; i < m->aiRunners.size(); ++i)
+    if (m->aiRunners[i] && (m->isShooting || int(i) != m->selectIndex))
+      minigame::AddActor(&m->aiRunners[i]->object(), out, cam);
   return out;
 }
 

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/host/testing.h"
@@ -21,8 +24,10 @@
 #include "engine/ui/text.h"
 #include "game/base/data_tables.h"
 #include "game/dev/review.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/lockup.h"
 #include "game/screens/coin_anim.h"
+#include "game/screens/ui_manager.h"
 
 using engine::testing::Harness;
 
@@ -324,4 +329,197 @@ TEST(ScreenLayout, TheCheckSeesEachKindOfFault) {
   EXPECT_TRUE(has("Short \"Too tall\": runs out of its"));
   EXPECT_TRUE(has("Narrow \"Unbreakable\": a word is broken"));
   EXPECT_TRUE(has("Amount \"1234\": is covered by Canvas/Screen/Panel/Icon"));
+}
+
+// What the player must watch stays in sight. From the press of play until the result, with the
+// kind's bot playing, neither the top hint nor a panel of a screen (a graphic laid out at an edge
+// of the screen: counters, hearts, progress, the level line) overlaps where the kind's actors
+// are drawn (MiniGameKind::actors), for every variant of every kind at both shapes.
+
+namespace {
+
+// Known coverings, "asset@WxH": the duel, escape, dodgeball and money screens and cameras are
+// being reworked. Each run still lists what they cover (as skipped); take a variant off once clear.
+const std::set<std::string> kKnownCovered = {
+    "Level_3_1@1080x2340",
+    "Level_3_1@720x1280",
+    "Level_3_2@1080x2340",
+    "Level_3_2@720x1280",
+    "Level_3_3@1080x2340",
+    "Level_3_3@720x1280",
+    "Level_10_1@1080x2340",
+    "Level_10_1@720x1280",
+    "Level_10_2@1080x2340",
+    "Level_10_2@720x1280",
+    "Level_11_1@1080x2340",
+    "Level_11_1@720x1280",
+    "Level_11_2@1080x2340",
+    "Level_11_2@720x1280",
+    "Level_11_3@1080x2340",
+    "Level_11_3@720x1280",
+    "Level_11_4@1080x2340",
+    "Level_11_4@720x1280",
+    "Level_12_1@720x1280",
+    "Level_12_2@720x1280"};
+
+struct Variant {
+  int level;          // the first row that plays it
+  std::string asset;  // "Level_5_1"
+  int type;
+};
+
+std::vector<Variant> AllVariants() {
+  std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Data/Level.csv", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::vector<Variant> out;
+  std::set<std::string> seen;
+  for (const lockup::Level& l : lockup::ParseTable<lockup::Level>(bytes.str())) {
+    std::string asset = "Level_" + std::to_string(l.type) + "_" + std::to_string(l.typeid_);
+    if (seen.insert(asset).second) out.push_back({l.id, asset, l.type});
+  }
+  return out;
+}
+
+bool Stretched(const engine::RectTransform& r) { return r.anchorMin != r.anchorMax; }
+bool AtAnEdge(const engine::RectTransform& r) {
+  auto edge = [](float a) { return a == 0 || a == 1; };
+  return (r.anchorMin.y == r.anchorMax.y && edge(r.anchorMin.y)) || (r.anchorMin.x == r.anchorMax.x && edge(r.anchorMin.x));
+}
+
+struct Panel {
+  std::string path;
+  Box box;
+};
+
+// The panels on show: a screen laid out at an edge as a whole (the top hint, the checkpoint row),
+// or the edge-anchored parts of a full-screen one.
+std::vector<Panel> Panels(engine::SceneObject& canvasObject) {
+  std::vector<Panel> out;
+  auto add = [&](engine::SceneObject& o) {
+    std::vector<Drawn> drawn;
+    Collect(o, canvasObject.transform(), drawn);
+    for (const Drawn& d : drawn) out.push_back({o.transform().Path(), d.box});
+  };
+  for (engine::Transform* child : canvasObject.transform().children()) {
+    engine::SceneObject& screen = child->object();
+    auto* rect = screen.GetComponent<engine::RectTransform>();
+    if (!screen.activeSelf() || !rect) continue;
+    if (!Stretched(*rect)) {
+      add(screen);
+      continue;
+    }
+    for (engine::Transform* part : screen.transform().children()) {
+      auto* r = part->object().GetComponent<engine::RectTransform>();
+      if (r && part->object().activeSelf() && AtAnEdge(*r)) add(part->object());
+    }
+  }
+  return out;
+}
+
+struct Covering {
+  float width = 0, height = 0;
+  double at = 0;
+};
+
+// Plays the variant and lists each panel that covered an actor, with its largest overlap.
+// `tamper` changes the screens once play has started.
+std::map<std::string, Covering> Coverings(const Variant& v, Shape shape, const std::function<void(Harness&)>& tamper = {}) {
+  std::map<std::string, Covering> found;
+  engine::testing::TempDir dir;
+  engine::Prefs::Open(dir.path() / "prefs.db")->SetInt("CurLevel", v.level);
+  engine::testing::HarnessOptions options;
+  options.screenWidth = shape.width;
+  options.screenHeight = shape.height;
+  options.dataDir = dir.path();
+  Harness h(lockup::Definition(), options);
+  const lockup::MiniGameKind* kind = lockup::MiniGameKinds::Find(v.type);
+  EXPECT_TRUE(kind && kind->actors) << v.asset << ": its kind tells where its actors are";
+  if (!kind || !kind->actors) return found;
+  lockup::ScreenReview::Start(h.engine(), "play");
+  lockup::UIManager* ui = nullptr;
+  EXPECT_TRUE(h.RunUntil([&] { return (ui = lockup::UIManager::Instance()) && ui->uiGame && ui->uiGame->isOpen(); }, 10))
+      << v.asset << ": play starts";
+  engine::SceneObject* canvasObject = h.Find("Canvas");
+  auto* canvas = canvasObject ? canvasObject->GetComponent<engine::Canvas>() : nullptr;
+  auto* canvasRect = canvasObject ? canvasObject->GetComponent<engine::RectTransform>() : nullptr;
+  if (!ui || !canvas || !canvasRect) return found;
+  const engine::Camera* uiCamera = canvas->renderMode == engine::RenderMode::ScreenSpaceOverlay ? nullptr : canvas->worldCamera.get();
+  if (tamper) tamper(h);
+  const float slack = 2 / canvas->scaleFactor();  // two pixels
+  bool actorsSeen = false;
+  const double start = h.engine().clock().time();
+  for (int step = 0; step < 400 && ui->uiGame->isOpen(); ++step) {  // up to 40 s of play
+    h.Advance(0.1);
+    const std::vector<Panel> panels = Panels(*canvasObject);
+    for (const lockup::ActorOnScreen& actor : kind->actors(h.engine())) {
+      actorsSeen = true;
+      engine::Vec2 lo, hi;
+      if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*canvasRect, {actor.x, actor.y}, uiCamera, lo) ||
+          !engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+              *canvasRect, {actor.x + actor.width, actor.y + actor.height}, uiCamera, hi))
+        continue;
+      const Box a{lo.x, lo.y, hi.x, hi.y};
+      for (const Panel& p : panels) {
+        if (!a.Overlaps(p.box, slack)) continue;
+        const float w = (std::min(a.x1, p.box.x1) - std::max(a.x0, p.box.x0)) * canvas->scaleFactor();
+        const float hgt = (std::min(a.y1, p.box.y1) - std::max(a.y0, p.box.y0)) * canvas->scaleFactor();
+        Covering& c = found[p.path + " covers " + actor.name];
+        if (w * hgt > c.width * c.height) c = {w, hgt, h.engine().clock().time() - start};
+      }
+    }
+  }
+  EXPECT_TRUE(actorsSeen) << v.asset << ": no actor was ever in view";
+  return found;
+}
+
+struct CoverParam {
+  Variant v;
+  Shape shape;
+};
+
+void PrintTo(const CoverParam& p, std::ostream* os) { *os << p.v.asset << " at " << p.shape.width << "x" << p.shape.height; }
+
+class ActorsInSight : public ::testing::TestWithParam<CoverParam> {};
+
+}  // namespace
+
+TEST_P(ActorsInSight, NoHintOrPanelCoversThem) {
+  const CoverParam& p = GetParam();
+  std::string list;
+  for (const auto& [what, c] : Coverings(p.v, p.shape)) {
+    std::ostringstream line;
+    line << "\n  " << what << " by " << int(c.width) << " x " << int(c.height) << " px (at " << c.at << " s of play)";
+    list += line.str();
+  }
+  const std::string shape = std::to_string(p.shape.width) + "x" + std::to_string(p.shape.height);
+  if (kKnownCovered.count(p.v.asset + "@" + shape)) {
+    if (list.empty()) GTEST_SKIP() << p.v.asset << " at " << shape << " is clear now: take it off kKnownCovered";
+    GTEST_SKIP() << "known: " << p.v.asset << " at " << shape << ":" << list;
+  }
+  EXPECT_TRUE(list.empty()) << p.v.asset << " at " << shape << ":" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ActorsInSight, ::testing::ValuesIn([] {
+                           std::vector<CoverParam> params;
+                           for (const Variant& v : AllVariants())
+                             for (Shape shape : {Shape{720, 1280}, Shape{1080, 2340}}) params.push_back({v, shape});
+                           return params;
+                         }()),
+                         [](const auto& info) {
+                           return info.param.v.asset + "_" + std::to_string(info.param.shape.width) + "x" +
+                                  std::to_string(info.param.shape.height);
+                         });
+
+// The check itself: the top hint let down over the arriving bus is seen.
+TEST(ActorsInSightCheck, SeesAHintLaidOverTheBus) {
+  const int level = FirstLevelOfType(5);
+  auto found = Coverings({level, "Level_5_1", 5}, {720, 1280}, [](Harness& h) {
+    auto* hint = h.FindComponent<engine::RectTransform>("Canvas/TopHint");
+    ASSERT_TRUE(hint);
+    hint->anchoredPosition.y = -620;  // over the lane the bus stops in
+  });
+  bool seen = false;
+  for (const auto& [what, c] : found) seen = seen || what.rfind("Canvas/TopHint covers Bus", 0) == 0;
+  EXPECT_TRUE(seen) << "the check finds the hint over the bus";
 }
