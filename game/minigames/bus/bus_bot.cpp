@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/testing.h"
 #include "engine/ui/text.h"
@@ -29,6 +30,9 @@ QiuChe* BusBot::StandingBus() {
   for (const auto& bus : m->qiuChes) {
     if (!bus || !bus->object().activeInHierarchy() || !bus->door || !bus->door->activeInHierarchy()) continue;
     const engine::Vec3 at = bus->transform().position();
+    const engine::Camera* cam = m->cam ? m->cam.get() : engine::Camera::main();
+    const engine::Vec3 seen = cam ? cam->WorldToViewportPoint(at) : engine::Vec3(-1);
+    if (seen.x < 0 || seen.x > 1 || seen.y < 0 || seen.y > 1 || seen.z <= 0) continue;  // out of view
     const bool still = bus.get() == lastBus_ && glm::length(at - lastBusAt_) < 1e-3f;
     const bool open = std::abs(bus->door->transform().localPosition().x - QiuChe::kDoorOpenX) < 0.05f;
     if (bus->back && !bus->back->activeInHierarchy()) continue;  // burst
@@ -63,6 +67,7 @@ void BusBot::Press(engine::Engine& engine) {
 void BusBot::Lift(engine::Engine& engine) {
   lifting_ = true;
   reaction_.Later(engine, [this, &engine] {
+    sentOff_ = StandingBus();
     engine::testing::QueueRelease(engine, at_);
     holding_ = lifting_ = false;
     lifts_ += (lifts_.empty() ? "" : ", ") + std::to_string(lastAboard_);
@@ -86,6 +91,7 @@ void BusBot::Update(engine::Engine& engine) {
   }
   lastAboard_ = aboard;
   QiuChe* bus = StandingBus();
+  if (bus && bus == sentOff_) bus = nullptr;  // its door is closing
   if (!bus || waiting <= 0) {
     // Nothing to load: a finger still down comes up.
     if (holding_ && !lifting_) Lift(engine);

@@ -49,6 +49,7 @@ class BusBot : public AutoplayBot {
   engine::Vec2 at_{0, 0};
   engine::Vec3 lastBusAt_{0, 0, 0};
   const QiuChe* lastBus_ = nullptr;
+  const QiuChe* sentOff_ = nullptr;  // the bus the last lift sent off
   std::deque<std::pair<double, int>> aboard_;  // (time, count) as the counter read lately
   int lastAboard_ = 0;
   std::string lifts_;  // the passengers aboard at each lift

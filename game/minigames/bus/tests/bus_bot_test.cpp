@@ -56,8 +56,8 @@ TEST(BusBot, ReadsTheCounters) {
   for (const Case& c : cases) EXPECT_EQ(BusBot::ReadCount(c.text), c.count) << c.text;
 }
 
-// The finger goes down a person's reaction time after the bus is seen standing with its door
-// open, never while it drives in.
+// The finger goes down a person's reaction time after the bus is seen standing at the boarding
+// point with its door open, never while it waits out of view or drives in.
 TEST(BusBot, HoldsAReactionTimeAfterTheDoorIsSeenOpen) {
   Yard y(LevelOf("Level_5_1"));
   y.StartPlaying();
@@ -69,6 +69,7 @@ TEST(BusBot, HoldsAReactionTimeAfterTheDoorIsSeenOpen) {
         const double now = y.h.engine().clock().time();
         QiuChe* bus = y.m().CurrentBus();
         if (openAt < 0 && bus && bus->object().activeInHierarchy() &&
+            bus->transform().localPosition().x == JiCheManager::kStopX &&
             bus->door->transform().localPosition().x == QiuChe::kDoorOpenX)
           openAt = now;
         if (pressedAt < 0 && y.m().isPressed) pressedAt = now;
