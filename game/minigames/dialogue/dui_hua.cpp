@@ -94,7 +94,7 @@ struct Walk {
 }  // namespace
 
 std::vector<std::string> DialogueTreeProblems(const DuiHua* start) {
-  if (!start) return {"DuiHuaManager: startQuestion: not set"};
+  if (!start) return {};
   Walk walk;
   walk.Visit({start, Role::kLine});
   if (!walk.problems.empty()) return walk.problems;

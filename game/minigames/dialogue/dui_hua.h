@@ -32,7 +32,7 @@ class DuiHua : public engine::Component {
   static void Register(engine::TypeRegistry& registry);
 };
 
-// What breaks the tree that starts at `start`, one message per node, each naming the node's path:
+// What breaks the tree that starts at `start` (none without a start), one message per node, each naming the node's path:
 // a line without two answers, an answer without a reply, a line that ends nothing and goes
 // nowhere, and a part of the tree from which no ending can be reached (a loop without a way out).
 std::vector<std::string> DialogueTreeProblems(const DuiHua* start);

@@ -118,8 +118,8 @@ void DuiHuaManager::CheckLevel(std::vector<std::string>& problems) const {
   else if (!player->modelTemplate) problems.push_back(player->transform().Path() + ": DuiHuaCha: modelTemplate: not set");
   if (!cam) problems.push_back(at + "cam: not set");
   if (!camPos) problems.push_back(at + "camPos: not set (where the camera goes for the ending)");
-  for (std::string& p : DialogueTreeProblems(startQuestion.get()))
-    problems.push_back(startQuestion ? p : at + "startQuestion: not set");
+  if (!startQuestion) return problems.push_back(at + "startQuestion: not set (the first line)");
+  for (std::string& p : DialogueTreeProblems(startQuestion.get())) problems.push_back(std::move(p));
 }
 
 void DuiHuaManager::Register(engine::TypeRegistry& registry) {

@@ -97,9 +97,9 @@ TEST(DialogueTree, TheInterrogatorNeverLooksTheSameWayTwiceAndOnlyFromIdle) {
     EXPECT_FLOAT_EQ(s.anim->GetFloat("LookType"), float(s.lastRandom) * 0.2f);
     last = s.lastRandom;
   }
-  EXPECT_FALSE(s.anim->transform().Find("fanren05_jingGun") &&
-               TransformExtension::FindInChlidren(s.anim->transform(), "fanren05_jingGun")->object().activeSelf())
-      << "the baton is put away";
+  engine::Transform* baton = TransformExtension::FindInChlidren(s.anim->transform(), ShenXunGuan::kBaton);
+  ASSERT_TRUE(baton) << "the model has a baton";
+  EXPECT_FALSE(baton->object().activeSelf()) << "the baton is put away";
 }
 
 namespace {
