@@ -125,7 +125,7 @@ void DesktopHost::ShowAd(const std::string& call, const HostAd& ad) {
   }
   if (ad.paced && lastAdEnded_ >= 0 && now() - lastAdEnded_ < config_.adPacingSeconds) {
     ++declined_;
-    log::Info("Host: declined ", call, ": ", int(now() - lastAdEnded_), " s after the last full-screen advertisement, ",
+    log::Warn("Host: declined ", call, ": ", int(now() - lastAdEnded_), " s after the last full-screen advertisement, ",
               "under the ", config_.adPacingSeconds, " s pacing");
     return;
   }
