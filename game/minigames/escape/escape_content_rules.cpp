@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "game/minigames/escape/yu_jing.h"
+#include "game/minigames/person_reaction.h"
 
 namespace lockup {
 
@@ -141,7 +142,18 @@ struct Checker {
   }
 };
 
+// Euler degrees of an object, or zero.
+engine::Vec3 RotationOf(const Json& o) {
+  auto r = o.find("rotation");
+  if (r == o.end() || !r->is_array() || r->size() != 3) return engine::Vec3(0);
+  for (const Json& v : *r)
+    if (!v.is_number()) return engine::Vec3(0);
+  return engine::Vec3((*r)[0].get<float>(), (*r)[1].get<float>(), (*r)[2].get<float>());
+}
+
 }  // namespace
+
+float LongestFairMove() { return YuJing::kSeeAt - (PersonReaction::kMean + PersonReaction::kSpread); }
 
 std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const Json& root) {
   std::vector<std::string> errors;
@@ -153,8 +165,26 @@ std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::str
   if (managers.empty()) return errors;
   for (const Found& m : managers) {
     for (const char* field : {"player", "yuJing", "cam", "lightArea", "endArea"}) check.Ref(m, field);
-    check.Refs(m, "hidePoints", 2);
+    const std::vector<engine::Vec3> spots = check.Refs(m, "hidePoints", 2);
     if (check.Number(m, "gameTime", 60) <= 0) errors.push_back(check.Where(m, "gameTime") + " must be above 0");
+    // Each move as the prisoner makes it: out of cover to his side, then on to the next spot.
+    const std::string who = m.component->contains("player") ? RefOf((*m.component)["player"]) : "";
+    const Json* object = who.empty() ? nullptr : ObjectAt(root, who, nullptr);
+    std::vector<Found> runner;
+    if (object) FindComponents(*object, "YueYuPlayer", who, runner);
+    if (runner.empty() || runner[0].object != object || spots.size() < 2) continue;
+    const float speed = check.Number(runner[0], "speed", 3), side = check.Number(runner[0], "sideOffset", 1);
+    if (speed <= 0) continue;  // reported below
+    const engine::Vec3 right = engine::math::Euler(RotationOf(*object)) * engine::math::kRight;
+    bool left = m.component->value("isLeft", true);
+    for (size_t i = 1; i < spots.size(); ++i, left = !left) {
+      const engine::Vec3 out = spots[i - 1] + (left ? right : -right) * side;
+      const float seconds = (side + glm::length(spots[i] - out)) / speed;
+      if (seconds > LongestFairMove())
+        errors.push_back(check.Where(runner[0], "speed") + ": the move to hidePoints[" + std::to_string(i) + "] takes " +
+                         std::to_string(seconds) + " s, longer than the " + std::to_string(LongestFairMove()) +
+                         " s a player has after the guard's warning");
+    }
   }
   for (const Found& p : prisoners) {
     check.Template(p, "modelTemplate");

@@ -1,7 +1,8 @@
 #pragma once
 // What `lockup --validate` checks in every escape level asset: the parts the manager and the
 // guard need, a path the guard can walk, an exit wherever a look-back can fall after the path's
-// end, and the controllers' parameters and states.
+// end, every move between hiding spots shorter than the guard's warning, and the controllers'
+// parameters and states.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ class Engine;
 }
 
 namespace lockup {
+
+// The longest a move between hiding spots may take: a person who taps just before the "!" shows
+// (the tap landing a slow reaction later) is back in cover before the guard sees.
+float LongestFairMove();
 
 // Problems of one level asset's tree, each naming the file, the object and the field.
 std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const nlohmann::json& root);

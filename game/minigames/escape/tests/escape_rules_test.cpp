@@ -65,6 +65,11 @@ TEST(EscapeRules, TheShippedLevelsPassAndEachMissingPartIsNamed) {
          g["turnBackTime"] = Json::array({4, 30});
        },
        "\"Guard\"", "YuJing.exitPos is not set, and a look-back can fall after the path's end"},
+      {"a prisoner too slow for the warning", [](Json& r) { (*Component(r, "YueYuPlayer"))["speed"] = 3; }, "\"Prisoner\"",
+       "YueYuPlayer.speed: the move to hidePoints[1] takes"},
+      {"a step out of cover that makes the move too long",
+       [](Json& r) { (*Component(r, "YueYuPlayer"))["sideOffset"] = 2.5; }, "\"Prisoner\"",
+       "longer than the 1.19"},
       {"a prisoner controller without the hiding states",
        [](Json& r) { (*Component(r, "YueYuPlayer"))["rac"] = "MiniGames/Escape/Animations/Guard"; }, "\"Prisoner\"",
        "has no state \"HideLeft\""},
