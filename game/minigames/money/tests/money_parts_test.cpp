@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "game/minigames/money/fov_adjuster.h"
 #include "game/minigames/money/money_rules.h"
 #include "game/services/phone.h"
@@ -178,24 +179,28 @@ TEST(MoneyContent, RulesNameTheFileTheObjectAndTheField) {
   }
 }
 
-TEST(MoneyView, ThePoliceArrowPointsAtTheFirstOfficerWhileHeWarns) {
-  Throw t(Patrol());
-  t.StartPlaying();
-  JingChaController& first = t.officer(0);
-  t.officer(1).timer = -1000;
-  EXPECT_FALSE(t.page().policeItem->activeSelf());
-  ASSERT_TRUE(t.h.RunUntil([&] { return first.isShowHint; }, first.timeDataArr[0].idleTime + 1));
-  ASSERT_TRUE(t.page().policeItem->activeSelf());
-  for (int i = 0; i < 3; ++i) {
-    t.h.Advance(0.25);  // he walks on while he warns; the arrow follows
-    const engine::Vec2 officer(t.player().mCam->WorldToScreenPoint(first.transform().position() + engine::Vec3(0, 1, 0)));
-    const engine::Vec2 icon(t.page().policeItemScreenPos);
-    const engine::Vec2 want = glm::normalize(officer - icon);
-    const float a = t.page().policeArrow->transform().localEulerAngles().z * engine::math::kDeg2Rad;
-    // The arrow is drawn pointing up; turned by a about z it points at (-sin a, cos a).
-    const engine::Vec2 points(-std::sin(a), std::cos(a));
-    EXPECT_GT(glm::dot(points, want), 0.999f) << i;
+TEST(MoneyView, ThePoliceArrowPointsFromItsIconAtTheOfficerWhoWarns) {
+  for (size_t warner : {size_t(1), size_t(0)}) {
+    SCOPED_TRACE(warner);
+    Throw t(Patrol());
+    t.StartPlaying();
+    JingChaController& j = t.officer(warner);
+    t.officer(1 - warner).timer = -1000;
+    EXPECT_FALSE(t.page().policeItem->activeSelf());
+    ASSERT_TRUE(t.h.RunUntil([&] { return j.isShowHint; }, j.timeDataArr[0].idleTime + 1));
+    ASSERT_TRUE(t.page().policeItem->activeSelf());
+    engine::Camera* ui = engine::Camera::Find("UICamera");
+    ASSERT_TRUE(ui);
+    for (int i = 0; i < 3; ++i) {
+      t.h.Advance(0.25);  // a walking officer goes on while he warns; the arrow follows
+      // Where the arrow is drawn and the way it points, on the screen.
+      const engine::Transform& arrow = t.page().policeArrow->transform();
+      const engine::Vec2 at(ui->WorldToScreenPoint(arrow.position()));
+      const engine::Vec2 tip(ui->WorldToScreenPoint(arrow.position() + arrow.up() * 10.0f));
+      const engine::Vec2 officer(t.player().mCam->WorldToScreenPoint(j.transform().position() + engine::Vec3(0, 1, 0)));
+      EXPECT_GT(glm::dot(glm::normalize(tip - at), glm::normalize(officer - at)), 0.995f) << i;
+    }
+    ASSERT_TRUE(t.h.RunUntil([&] { return !j.isShowHint; }, 2));
+    EXPECT_FALSE(t.page().policeItem->activeSelf()) << "the icon goes with the warning";
   }
-  ASSERT_TRUE(t.h.RunUntil([&] { return !first.isShowHint; }, 2));
-  EXPECT_FALSE(t.page().policeItem->activeSelf()) << "the icon goes with the warning";
 }
