@@ -6,7 +6,11 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/core/input.h"
 #include "engine/render/environment.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/screens/ui_manager.h"
 
 namespace lockup {
 
@@ -26,12 +30,27 @@ void YueYuCamCtrl::StartFollow(engine::SceneObject& followed) {
   Trans->SetPosition(railPos_ - Trans->forward() * pullBack);
 }
 
+float YueYuCamCtrl::KeepLine() const {
+  float line = keepBelow;
+  // While the level's hint ribbon shows, the guard stays under it too.
+  UIManager* ui = UIManager::Instance();
+  engine::SceneObject* ribbon = ui ? ui->topHint.get() : nullptr;
+  auto* rect = ribbon && ribbon->activeInHierarchy() ? ribbon->GetComponent<engine::RectTransform>() : nullptr;
+  const auto* canvas = rect ? ribbon->GetComponentInParent<engine::Canvas>() : nullptr;
+  const int height = engine().Get<engine::Screen>().height;
+  if (!canvas || height <= 0) return line;
+  for (const engine::Vec3& corner : rect->GetWorldCorners())
+    line = std::min(line, engine::RectTransformUtility::WorldToScreenPoint(canvas->rootCanvas()->camera(), corner).y /
+                              float(height) - kClearance);
+  return line;
+}
+
 float YueYuCamCtrl::NeededPullBack(engine::Vec3 position) const {
   const engine::SceneObject* kept = keepInView.get();
   if (!kept || !cam || cam->orthographic) return 0;
   const engine::Vec3 top = kept->transform().position() + engine::Vec3(0, keepAbove, 0);
   const engine::Vec3 p = glm::inverse(Trans->rotation()) * (top - position);
-  const float limit = 2 * keepBelow - 1;  // the highest view-space slope, in units of tan(fov / 2)
+  const float limit = 2 * KeepLine() - 1;  // the highest view-space slope, in units of tan(fov / 2)
   const float tanHalf = std::tan(cam->fieldOfView * 0.5f * engine::math::kDeg2Rad);
   if (limit <= 0 || tanHalf <= 0 || p.y <= 0) return 0;
   return std::clamp(p.y / (limit * tanHalf) - p.z, 0.0f, maxPullBack);

@@ -2,8 +2,8 @@
 // The escape's camera: trails its target at a fixed offset in the target's frame, never
 // straying more than maxSideDst sideways from its present rail. It stands back along its view
 // as far as needed (up to maxPullBack) for keepInView - the guard's "!" - to stay below the top
-// bar: keepAbove units over it lie under keepBelow of the screen's height. The scene's fog moves
-// back with it.
+// bar (and under the level's hint ribbon while that shows): keepAbove units over it lie under
+// keepBelow of the screen's height. The scene's fog moves back with it.
 
 #include <vector>
 
@@ -45,6 +45,9 @@ class YueYuCamCtrl : public BaseBehaviour {
   engine::Vec2 GetScreenPos(engine::Vec3 pos) const;
   // A point kept within maxSideDst of the present rail, sideways.
   engine::Vec3 Clamp(engine::Vec3 p) const;
+  static constexpr float kClearance = 0.01f;  // of the screen's height, between the ribbon and the "!"
+  // The screen height (a fraction from the bottom) keepInView must stay under now.
+  float KeepLine() const;
   // How far a camera at `position` looking as it does now must stand back for keepInView.
   float NeededPullBack(engine::Vec3 position) const;
 

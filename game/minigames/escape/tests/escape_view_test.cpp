@@ -1,6 +1,6 @@
 // What the player watches stays on screen: the camera stands back as far as needed for the
-// guard's "!" to show below the top bar, on both phone shapes, while the player does nothing and
-// lets the guard walk far ahead.
+// guard's "!" to show below the top bar (and the hint ribbon while it shows), on both phone
+// shapes, while the player does nothing and lets the guard walk far ahead.
 #include "escape_fixture.h"
 
 #include "engine/core/input.h"
@@ -14,10 +14,11 @@ using namespace lockup::testing;
 
 namespace {
 
-// The lowest screen row of the in-game top bar (the level title and the skip button).
+// The lowest screen row of the in-game top bar (the level title and the skip button), and of the
+// level's hint ribbon while that shows.
 float TopBarBottom(Escape& e) {
   float bottom = 1e9f;
-  for (const char* path : {"Canvas/Game/Level", "Canvas/Game/BtnAdSkip", "Canvas/Game/BtnPre"}) {
+  for (const char* path : {"Canvas/Game/Level", "Canvas/Game/BtnAdSkip", "Canvas/Game/BtnPre", "Canvas/TopHint"}) {
     engine::SceneObject* o = e.h.Find(path);
     auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) continue;
@@ -43,7 +44,7 @@ TEST(EscapeView, TheGuardAndHisWarningStayBelowTheTopBar) {
       const engine::Camera& cam = *e.m().cam->GetCam();
       float lowest = 1e9f;
       int warnings = 0;
-      bool warned = false;
+      bool warned = false, ribbon = false;
       // Until the guard's path ends, the player never moving.
       ASSERT_TRUE(e.h.RunUntil(
           [&] {
@@ -55,12 +56,14 @@ TEST(EscapeView, TheGuardAndHisWarningStayBelowTheTopBar) {
             EXPECT_GT(feet.y, 0) << "his feet on screen at " << e.now();
             EXPECT_GT(mark.z, 0);
             lowest = std::min(lowest, bar - mark.y);
+            ribbon = ribbon || e.h.Find("Canvas/TopHint");
             if (e.WarningShown() && !warned) ++warnings;
             warned = e.WarningShown();
             return e.guard().IsEnd() || !e.m().IsGameStart;
           },
           e.m().gameTime));
       EXPECT_GE(warnings, 2) << "he warned while far ahead";
+      EXPECT_TRUE(ribbon) << "the hint ribbon showed at the start";
       EXPECT_GT(e.m().cam->pullBack, 0) << "the camera stood back to keep him";
     }
   }
