@@ -11,6 +11,7 @@
 
 namespace engine {
 class Engine;
+struct Template;
 }
 
 namespace lockup {
@@ -19,7 +20,10 @@ namespace lockup {
 // (the tap landing a slow reaction later) is back in cover before the guard sees.
 float LongestFairMove();
 
-// Problems of one level asset's tree, each naming the file, the object and the field.
+// Problems of one level asset, built as the game builds it (a variant on its base template), each
+// naming the file, the object and the field. Problems of the build itself (a reference to no
+// object, a missing resource) are the file check's to report.
+std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const engine::Template& tpl);
 std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const nlohmann::json& root);
 void AddEscapeContentRules(engine::Engine& engine);
 
