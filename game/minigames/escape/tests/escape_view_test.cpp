@@ -32,10 +32,13 @@ float TopBarBottom(Escape& e) {
 }  // namespace
 
 TEST(EscapeView, TheGuardAndHisWarningStayBelowTheTopBar) {
+  for (bool playing : {false, true})
   for (auto [width, height] : {std::pair{720, 1280}, std::pair{1080, 2340}}) {
     for (auto [level, variant] : EscapeLevels()) {
-      SCOPED_TRACE("variant " + std::to_string(variant) + " at " + std::to_string(width) + "x" + std::to_string(height));
+      SCOPED_TRACE("variant " + std::to_string(variant) + " at " + std::to_string(width) + "x" + std::to_string(height) +
+                   (playing ? ", the bot playing" : ", nobody playing"));
       Escape e(level);
+      std::unique_ptr<AutoplayBot> bot = playing ? MiniGameKinds::MakeBot(10) : nullptr;
       engine::Screen& screen = e.h.engine().Get<engine::Screen>();
       screen.width = width;
       screen.height = height;
@@ -45,9 +48,10 @@ TEST(EscapeView, TheGuardAndHisWarningStayBelowTheTopBar) {
       float lowest = 1e9f;
       int warnings = 0;
       bool warned = false, ribbon = false;
-      // Until the guard's path ends, the player never moving.
+      // Until the guard's path ends or the game does.
       ASSERT_TRUE(e.h.RunUntil(
           [&] {
+            if (bot) bot->Update(e.h.engine());
             const float bar = TopBarBottom(e);
             const engine::Vec3 mark = cam.WorldToScreenPoint(e.guard().hint->transform().position() +
                                                              engine::Vec3(0, e.m().cam->keepAbove, 0));
@@ -62,8 +66,9 @@ TEST(EscapeView, TheGuardAndHisWarningStayBelowTheTopBar) {
             return e.guard().IsEnd() || !e.m().IsGameStart;
           },
           e.m().gameTime));
-      EXPECT_GE(warnings, 2) << "he warned while far ahead";
       EXPECT_TRUE(ribbon) << "the hint ribbon showed at the start";
+      if (playing) continue;
+      EXPECT_GE(warnings, 2) << "he warned while far ahead";
       EXPECT_GT(e.m().cam->pullBack, 0) << "the camera stood back to keep him";
     }
   }
