@@ -123,6 +123,12 @@ void DesktopHost::ShowAd(const std::string& call, const HostAd& ad) {
     log::Warn("Host: ", call, " while ", adCall_, " is still on screen; ignored");
     return;
   }
+  if (ad.paced && lastAdEnded_ >= 0 && now() - lastAdEnded_ < config_.adPacingSeconds) {
+    ++declined_;
+    log::Warn("Host: declined ", call, ": ", int(now() - lastAdEnded_), " s after the last full-screen advertisement, ",
+              "under the ", config_.adPacingSeconds, " s pacing");
+    return;
+  }
   adCall_ = call;
   ad_ = ad;
   adEnds_ = now() + ad.seconds;
@@ -143,6 +149,7 @@ void DesktopHost::EndAd(bool watched) {
   const std::string& callback = watched ? ad_.watched : ad_.skipped;
   log::Info("Host: ", adCall_, watched ? " watched" : " skipped", " -> ", callback, "(\"", ad_.argument, "\")");
   adCall_.clear();
+  lastAdEnded_ = now();
   engine().SetPaused(false);
   Refresh();
   Post(callback, ad_.argument);

@@ -4,6 +4,8 @@
 // - Advertisements: a full-screen overlay with a title, a countdown and a skip button. When the
 //   countdown runs out the "watched" callback is posted; the skip button posts "skipped".
 //   Readiness calls answer their switch; a switched-off advertisement is not shown (logged).
+//   A "paced" advertisement is declined (logged) within adPacingSeconds after any full-screen
+//   advertisement ended, as an advertising service's frequency cap does.
 // - The banner: a band at the bottom of the screen between its show and hide calls.
 // - Analytics calls: one JSON line each in analytics.jsonl in the save folder.
 // - Notices (vibration, rating, toasts, notifications …): logged, and shown for a moment as a
@@ -54,6 +56,8 @@ class DesktopHost : public Host {
 
   // The advertisement on screen: its call name, or empty.
   const std::string& adShowing() const { return adCall_; }
+  // Paced advertisements declined so far in this run.
+  int adsDeclined() const { return declined_; }
   // Whole seconds left on the countdown (0 when none shows).
   int adSecondsLeft() const;
   // Skips the advertisement on screen (the skip button); false when none shows or it can't be skipped.
@@ -84,6 +88,8 @@ class DesktopHost : public Host {
   std::string adCall_;
   HostAd ad_;
   double adEnds_ = 0;
+  double lastAdEnded_ = -1;  // real time the last full-screen advertisement closed; -1: none yet
+  int declined_ = 0;
   int shownSeconds_ = -1;
   bool bannerShown_ = false;
   std::string toastText_;

@@ -90,7 +90,8 @@ void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& err
   Reader r{errors};
   if (!r.Object(j, "host configuration")) return;
   r.Keys(j, "host configuration",
-         {"values", "switches", "ready", "ads", "banner", "analytics", "notices", "overlay", "toastSeconds", "about"});
+         {"values", "switches", "ready", "ads", "banner", "analytics", "notices", "overlay", "toastSeconds", "adPacingSeconds",
+          "about"});
   if (j.contains("values") && r.Object(j["values"], "values")) {
     for (auto& [call, v] : j["values"].items()) {
       std::string where = "values." + call;
@@ -121,7 +122,7 @@ void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& err
     for (auto& [call, v] : j["ads"].items()) {
       std::string where = "ads." + call;
       if (!r.Object(v, where)) continue;
-      r.Keys(v, where, {"switch", "title", "seconds", "skippable", "watched", "skipped", "argument"});
+      r.Keys(v, where, {"switch", "title", "seconds", "skippable", "watched", "skipped", "argument", "paced"});
       HostAd& ad = c.ads[call];
       if (v.contains("switch")) r.String(v["switch"], where + ".switch", ad.switchName);
       if (v.contains("title")) r.String(v["title"], where + ".title", ad.title);
@@ -130,6 +131,7 @@ void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& err
       if (v.contains("watched")) r.String(v["watched"], where + ".watched", ad.watched);
       if (v.contains("skipped")) r.String(v["skipped"], where + ".skipped", ad.skipped);
       if (v.contains("argument")) r.String(v["argument"], where + ".argument", ad.argument);
+      if (v.contains("paced")) r.Bool(v["paced"], where + ".paced", ad.paced);
       if (ad.watched.empty()) r.Error(where, "needs a \"watched\" callback");
       if (ad.skippable && ad.skipped.empty()) r.Error(where, "is skippable but has no \"skipped\" callback");
     }
@@ -170,6 +172,7 @@ void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& err
     }
   if (j.contains("overlay")) r.String(j["overlay"], "overlay", c.overlay);
   if (j.contains("toastSeconds")) r.Number(j["toastSeconds"], "toastSeconds", c.toastSeconds);
+  if (j.contains("adPacingSeconds")) r.Number(j["adPacingSeconds"], "adPacingSeconds", c.adPacingSeconds);
 }
 
 namespace {

@@ -8,7 +8,9 @@
 //     "switches":  {"rewarded": true, "interstitial": true},                   // LOCKUP_HOST_REWARDED=off …
 //     "ready":     {"isAdReady": "rewarded"},          // answers the switch's state
 //     "ads":       {"showAd": {"switch": "rewarded", "title": "Video", "seconds": 5, "skippable": true,
-//                              "watched": "AdWatched", "skipped": "AdSkipped", "argument": "video"}},
+//                              "watched": "AdWatched", "skipped": "AdSkipped", "argument": "video"},
+//                   "showPage": {..., "paced": true}},   // declined within adPacingSeconds of the last
+//     "adPacingSeconds": 60,                              // full-screen advertisement's end
 //     "banner":    {"show": "showBanner", "hide": "hideBanner", "text": "Advertisement"},
 //     "analytics": {"logEvent": ["event", "parameter", "value"]},  // argument names in the log
 //     "notices":   {"vibrate": {"text": "Vibrate {0} ms", "toast": true, "debug": true, "seconds": 1}},
@@ -42,6 +44,7 @@ struct HostAd {
   std::string watched;  // callback after the whole advertisement
   std::string skipped;  // callback after the skip button
   std::string argument;
+  bool paced = false;  // not shown within adPacingSeconds after a full-screen advertisement ended
 };
 
 struct HostNotice {
@@ -62,6 +65,7 @@ struct HostConfig {
   std::map<std::string, HostNotice, std::less<>> notices;
   std::string overlay = "Engine/HostOverlay";
   double toastSeconds = 2;
+  double adPacingSeconds = 60;
 
   bool Switch(const std::string& name) const;
 };

@@ -165,6 +165,39 @@ TEST(DesktopHost, SwitchedOffOrOverlappingAdsAreNotShown) {
   EXPECT_EQ(h.heard, std::vector<std::string>{h.At("AdWatched:video", 120)});  // one callback
 }
 
+TEST(DesktopHost, PacedAdsAreDeclinedForAWhileAfterAnyFullScreenAd) {
+  // Paced interstitials 10 s apart; the player's own rewarded video is never held back.
+  HostEngine h("desktop", HostOptions().Json(R"({"ads": {"showInterstitial": {"paced": true}}, "adPacingSeconds": 10})"));
+  DesktopHost& host = *FindDesktopHost(h.engine);
+  LogCapture log;
+  host.Call("showInterstitial");
+  EXPECT_EQ(host.adShowing(), "showInterstitial") << "nothing was on screen before";
+  h.Step(61);
+  ASSERT_EQ(host.adShowing(), "");
+  host.Call("showReward");
+  EXPECT_EQ(host.adShowing(), "showReward") << "a rewarded video is not paced";
+  h.Step(30);
+  ASSERT_TRUE(host.SkipAd());  // ends at frame 91: the pacing runs from here
+  h.Step(2);
+  const size_t heard = h.heard.size();
+  struct Case {
+    double after;  // seconds after the video closed
+    bool shown;
+  };
+  for (Case c : {Case{1, false}, Case{9.5, false}, Case{10.5, true}}) {
+    SCOPED_TRACE(c.after);
+    while (h.engine.clock().realTime() < 91.0 / 60 + c.after) h.Step();
+    host.Call("showInterstitial");
+    EXPECT_EQ(host.adShowing(), c.shown ? "showInterstitial" : "");
+    EXPECT_EQ(h.engine.paused(), c.shown) << "only a shown advertisement pauses the game";
+  }
+  EXPECT_EQ(host.adsDeclined(), 2);
+  EXPECT_TRUE(log.Contains("declined showInterstitial")) << "what was declined is logged";
+  h.Step(61);
+  EXPECT_EQ(h.heard.size(), heard + 1) << "only the shown one calls back";
+  EXPECT_EQ(HostConfig().adPacingSeconds, 60) << "a minute unless configured";
+}
+
 TEST(DesktopHost, AdLengthFromTheEnvironment) {
   ScopedEnv env("LOCKUP_HOST_AD_SECONDS", "0.5");
   HostEngine h("desktop");

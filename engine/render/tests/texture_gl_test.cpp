@@ -195,5 +195,42 @@ TEST(FogInAWindow, FogRisesFromItsStartToItsEndDistance) {
   EXPECT_LT(we.Ground(3.8f, 3.8f, 1), 200) << "the ground's own green, not the fog's";
 }
 
+TEST(OverlayInAWindow, AnUnlitOverlayMarkShowsItsOwnColourThroughFogAndOverNearerThings) {
+  // A red mark under a nearer grey cover, the whole view deep in cyan fog. With the plain material
+  // the cover hides it and the fog swallows both; unlit in the overlay queue without the depth
+  // test it is drawn last, over the cover, in its own red.
+  GroundFromAbove we;
+  ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
+  Engine& engine = *we.engine;
+  engine.Get<QualitySettings>().shadows = false;
+  we.Sun(0);
+  RenderSettings& rs = engine.Get<RenderSettings>();
+  rs.fog = true;
+  rs.fogColor = {0, 1, 1, 1};
+  rs.fogStartDistance = 1;
+  rs.fogEndDistance = 2;
+  we.Box("Ground", {0, 0, 0}, {20, 0.01f, 20});
+  we.Box("Cover", {0, 5, 0}, {2, 0.1f, 2});
+  MeshFilter* mark = we.Box("Mark", {0, 1, 0}, {1, 0.1f, 1}, {1, 0, 0, 1});
+  ASSERT_TRUE(we.Draw());
+  EXPECT_NEAR(we.Ground(0, 0, 0), 0, 1) << "hidden by the cover, in fog";
+  EXPECT_NEAR(we.Ground(0, 0, 1), 255, 1);
+
+  std::string error;
+  auto overlay = Material::Parse(R"({"shader": "Shaders/VertexColor", "queue": "Overlay",
+      "state": {"blend": "Opaque", "cull": "Off", "depthTest": false, "depthWrite": false}})",
+                                 engine.Get<Resources>(), error);
+  ASSERT_TRUE(overlay) << error;
+  mark->object().GetComponent<MeshRenderer>()->SetSharedMaterial(overlay);
+  ASSERT_TRUE(we.Draw());
+  const int red[3] = {255, 0, 0}, fog[3] = {0, 255, 255};
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE("channel " + std::to_string(c));
+    EXPECT_NEAR(we.Ground(0, 0, c), red[c], 1) << "the mark, unfogged, over the cover";
+    EXPECT_NEAR(we.Ground(0.8f, 0, c), fog[c], 1) << "the cover beside it, in fog";
+    EXPECT_NEAR(we.Ground(3, 3, c), fog[c], 1) << "the ground, in fog";
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -1,6 +1,5 @@
 #include "game/minigames/escape/escape_content_rules.h"
 
-#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/controller.h"
@@ -9,193 +8,155 @@
 #include "engine/content/validator.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/render/field_of_vision.h"
 #include "game/minigames/escape/yu_jing.h"
+#include "game/minigames/escape/yue_yu_manager.h"
+#include "game/minigames/escape/yue_yu_player.h"
+#include "game/minigames/person_reaction.h"
 
 namespace lockup {
 
 namespace {
 
-using Json = nlohmann::json;
-
-struct Found {
-  const Json* object = nullptr;
-  const Json* component = nullptr;
-  std::string path;  // names below the root
-};
-
-// Every component of a type in the tree, with its object's path.
-void FindComponents(const Json& o, const std::string& type, const std::string& path, std::vector<Found>& out) {
-  if (auto it = o.find("components"); it != o.end() && it->is_array())
-    for (const Json& c : *it)
-      if (c.value("type", "") == type) out.push_back({&o, &c, path});
-  if (auto it = o.find("children"); it != o.end() && it->is_array())
-    for (const Json& child : *it) {
-      const std::string name = child.value("name", "");
-      FindComponents(child, type, path.empty() ? name : path + "/" + name, out);
-    }
-}
-
-// The object at a path below the root, and its position summed down the path (the level's
-// markers sit under unrotated groups).
-const Json* ObjectAt(const Json& root, const std::string& path, engine::Vec3* position) {
-  const Json* o = &root;
-  engine::Vec3 sum(0);
-  size_t start = 0;
-  while (start <= path.size() && !path.empty()) {
-    const size_t end = std::min(path.find('/', start), path.size());
-    const std::string name = path.substr(start, end - start);
-    const Json* next = nullptr;
-    if (auto it = o->find("children"); it != o->end() && it->is_array())
-      for (const Json& child : *it)
-        if (child.value("name", "") == name) next = &child;
-    if (!next) return nullptr;
-    o = next;
-    if (auto p = o->find("position"); p != o->end() && p->is_array() && p->size() == 3)
-      sum += engine::Vec3((*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>());
-    start = end + 1;
-  }
-  if (position) *position = sum;
-  return o;
-}
-
-std::string RefOf(const Json& v) {
-  if (v.is_object()) return v.value("ref", "");
-  return v.is_string() ? v.get<std::string>() : "";
-}
-
+// Checks one built level (its base template and the variant's changes applied).
 struct Checker {
-  engine::Engine& engine;
   const std::string& file;
-  const Json& root;
+  const engine::SceneObject& root;
   std::vector<std::string>& errors;
 
-  std::string Where(const Found& f, const std::string& field) const {
-    return file + ": object \"" + (f.path.empty() ? root.value("name", "") : f.path) + "\": " +
-           f.component->value("type", "") + "." + field;
+  // The object's path below the level's root (the root: its name).
+  std::string Path(const engine::SceneObject& o) const {
+    std::string path = o.name();
+    for (const engine::Transform* t = o.transform().parent(); t && &t->object() != &root; t = t->parent())
+      path = t->object().name() + "/" + path;
+    return path;
   }
-  // A reference field that must name an object of the level.
-  bool Ref(const Found& f, const std::string& field, engine::Vec3* position = nullptr) {
-    auto it = f.component->find(field);
-    const std::string ref = it == f.component->end() ? "" : RefOf(*it);
-    if (ref.empty()) {
-      errors.push_back(Where(f, field) + " is not set");
-      return false;
-    }
-    if (!ObjectAt(root, ref, position)) {
-      errors.push_back(Where(f, field) + " names \"" + ref + "\", which is not in the level");
-      return false;
-    }
-    return true;
+  std::string Where(const engine::SceneObject& o, const std::string& field) const {
+    return file + ": object \"" + Path(o) + "\": " + field;
   }
-  // A list of references with at least `min` entries; their positions.
-  std::vector<engine::Vec3> Refs(const Found& f, const std::string& field, size_t min) {
+  template <typename T>
+  bool Set(const engine::SceneObject& o, const std::string& field, const T& ref) {
+    if (ref) return true;
+    errors.push_back(Where(o, field) + " is not set");
+    return false;
+  }
+  // A list of references with at least `min` entries, all set: their positions.
+  std::vector<engine::Vec3> Points(const engine::SceneObject& o, const std::string& field,
+                                   const std::vector<engine::Ref<engine::SceneObject>>& refs, size_t min) {
     std::vector<engine::Vec3> out;
-    auto it = f.component->find(field);
-    const size_t n = it != f.component->end() && it->is_array() ? it->size() : 0;
-    if (n < min) {
-      errors.push_back(Where(f, field) + " has " + std::to_string(n) + " entries, at least " + std::to_string(min) +
-                       " are needed");
+    if (refs.size() < min) {
+      errors.push_back(Where(o, field) + " has " + std::to_string(refs.size()) + " entries, at least " +
+                       std::to_string(min) + " are needed");
       return out;
     }
-    for (size_t i = 0; i < n; ++i) {
-      const std::string ref = RefOf((*it)[i]);
-      engine::Vec3 p(0);
-      if (ref.empty() || !ObjectAt(root, ref, &p))
-        errors.push_back(Where(f, field) + "[" + std::to_string(i) + "] names no object of the level");
-      out.push_back(p);
+    for (size_t i = 0; i < refs.size(); ++i) {
+      if (!refs[i]) errors.push_back(Where(o, field) + "[" + std::to_string(i) + "] names no object of the level");
+      else out.push_back(refs[i]->transform().position());
     }
-    return out;
+    return out.size() == refs.size() ? out : std::vector<engine::Vec3>{};
   }
-  float Number(const Found& f, const std::string& field, float fallback) const {
-    auto it = f.component->find(field);
-    return it != f.component->end() && it->is_number() ? it->get<float>() : fallback;
-  }
-  // A controller asset with the parameters and states the code sets and plays.
-  void Controller(const Found& f, const std::string& field, const std::vector<std::string>& parameters,
-                  const std::vector<std::string>& states) {
-    auto it = f.component->find(field);
-    const std::string path = it != f.component->end() && it->is_string() ? it->get<std::string>() : "";
-    if (path.empty()) {
-      errors.push_back(Where(f, field) + " is not set");
-      return;
-    }
-    auto controller = engine.Get<engine::Resources>().Load<engine::AnimatorController>(path);
-    if (!controller) {
-      errors.push_back(Where(f, field) + " names \"" + path + "\", which is not a controller");
-      return;
-    }
+  // A controller with the parameters and states the code sets and plays.
+  void Controller(const engine::SceneObject& o, const std::string& field,
+                  const engine::Asset<engine::AnimatorController>& controller,
+                  const std::vector<std::string>& parameters, const std::vector<std::string>& states) {
+    if (!Set(o, field, controller)) return;
     for (const std::string& p : parameters) {
       bool has = false;
       for (const auto& q : controller->parameters) has = has || q.name == p;
-      if (!has) errors.push_back(Where(f, field) + ": " + path + " has no parameter \"" + p + "\"");
+      if (!has) errors.push_back(Where(o, field) + ": " + controller.path + " has no parameter \"" + p + "\"");
     }
     for (const std::string& s : states)
       if (controller->layers.empty() || controller->layers[0].FindState(s) < 0)
-        errors.push_back(Where(f, field) + ": " + path + " has no state \"" + s + "\"");
+        errors.push_back(Where(o, field) + ": " + controller.path + " has no state \"" + s + "\"");
   }
-  void Template(const Found& f, const std::string& field) {
-    auto it = f.component->find(field);
-    const std::string path = it != f.component->end() && it->is_string() ? it->get<std::string>() : "";
-    if (path.empty() || !engine.Get<engine::Resources>().Exists<engine::Template>(path))
-      errors.push_back(Where(f, field) + (path.empty() ? " is not set" : " names \"" + path + "\", which does not exist"));
+
+  void Manager(const YueYuManager& m) {
+    const engine::SceneObject& o = m.object();
+    const std::string type = "YueYuManager.";
+    Set(o, type + "player", m.player);
+    Set(o, type + "yuJing", m.yuJing);
+    Set(o, type + "cam", m.cam);
+    Set(o, type + "lightArea", m.lightArea);
+    Set(o, type + "endArea", m.endArea);
+    const std::vector<engine::Vec3> spots = Points(o, type + "hidePoints", m.hidePoints, 2);
+    if (m.gameTime <= 0) errors.push_back(Where(o, type + "gameTime") + " must be above 0");
+    if (m.player) Moves(*m.player, m.isLeft, spots);
+  }
+  // Each move as the prisoner makes it: out of cover to his side, then on to the next spot.
+  void Moves(const YueYuPlayer& p, bool left, const std::vector<engine::Vec3>& spots) {
+    if (p.speed <= 0) return;  // reported with the prisoner
+    const engine::Vec3 right = p.transform().right();
+    for (size_t i = 1; i < spots.size(); ++i, left = !left) {
+      const engine::Vec3 out = spots[i - 1] + (left ? right : -right) * p.sideOffset;
+      const float seconds = (p.sideOffset + glm::length(spots[i] - out)) / p.speed;
+      if (seconds > LongestFairMove())
+        errors.push_back(Where(p.object(), "YueYuPlayer.speed") + ": the move to hidePoints[" + std::to_string(i) +
+                         "] takes " + std::to_string(seconds) + " s, longer than the " +
+                         std::to_string(LongestFairMove()) + " s a player has after the guard's warning");
+    }
+  }
+  void Prisoner(const YueYuPlayer& p) {
+    const engine::SceneObject& o = p.object();
+    Set(o, "YueYuPlayer.modelTemplate", p.modelTemplate);
+    Controller(o, "YueYuPlayer.rac", p.rac, {"Run", "Hide", "Look", "Lose", "ForceLose", "Win", "IsLeft"},
+               {"HideLeft", "HideRight"});
+    if (p.speed <= 0) errors.push_back(Where(o, "YueYuPlayer.speed") + " must be above 0");
+  }
+  void Guard(const YuJing& g) {
+    const engine::SceneObject& o = g.object();
+    Set(o, "YuJing.modelTemplate", g.modelTemplate);
+    Controller(o, "YuJing.rac", g.rac, {"Walk", "Stop", "Idle", "TurnBack", "ChuiShao", "ChuiShao_Zheng", "CanTurnBack"},
+               {});
+    if (Set(o, "YuJing.viewArea", g.viewArea)) {
+      // His cone is the engine's vision fan, stopped by the obstacle layers it films.
+      const auto* fan = g.viewArea->GetComponent<engine::FieldOfVisionRenderer>();
+      if (!fan)
+        errors.push_back(Where(o, "YuJing.viewArea") + ": \"" + Path(*g.viewArea) + "\" holds no FieldOfVisionRenderer");
+      else if (fan->cullingMask() == 0)
+        errors.push_back(Where(*g.viewArea, "FieldOfVisionRenderer.cullingMask") +
+                         " is 0, so no obstacle stops the guard's cone");
+    }
+    Set(o, "YuJing.hint", g.hint);
+    if (g.Speed <= 0) errors.push_back(Where(o, "YuJing.Speed") + " must be above 0");
+    const std::vector<engine::Vec3> path = Points(o, "YuJing.movePoints", g.movePoints, 2);
+    float length = 0;
+    for (size_t i = 1; i < path.size(); ++i) length += glm::length(path[i] - path[i - 1]);
+    // Walking time before the last look-back: each earlier one holds him for its whole length.
+    float walked = 0;
+    for (size_t k = 0; k < g.turnBackTime.size(); ++k) {
+      if (g.turnBackTime[k] <= 0)
+        errors.push_back(Where(o, "YuJing.turnBackTime") + "[" + std::to_string(k) + "] must be above 0");
+      walked += std::max(g.turnBackTime[k] - (k > 0 ? YuJing::kWalkAt : 0.0f), 0.0f);
+    }
+    if (!g.turnBackTime.empty() && g.Speed > 0 && walked * g.Speed >= length && !g.exitPos)
+      errors.push_back(Where(o, "YuJing.exitPos") + " is not set, and a look-back can fall after the path's end");
   }
 };
 
 }  // namespace
 
-std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const Json& root) {
+float LongestFairMove() { return YuJing::kSeeAt - (PersonReaction::kMean + PersonReaction::kSpread); }
+
+std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const engine::Template& tpl) {
   std::vector<std::string> errors;
-  Checker check{engine, file, root, errors};
-  std::vector<Found> managers, guards, prisoners;
-  FindComponents(root, "YueYuManager", "", managers);
-  FindComponents(root, "YuJing", "", guards);
-  FindComponents(root, "YueYuPlayer", "", prisoners);
-  if (managers.empty()) return errors;
-  for (const Found& m : managers) {
-    for (const char* field : {"player", "yuJing", "cam", "lightArea", "endArea"}) check.Ref(m, field);
-    check.Refs(m, "hidePoints", 2);
-    if (check.Number(m, "gameTime", 60) <= 0) errors.push_back(check.Where(m, "gameTime") + " must be above 0");
-  }
-  for (const Found& p : prisoners) {
-    check.Template(p, "modelTemplate");
-    check.Controller(p, "rac", {"Run", "Hide", "Look", "Lose", "ForceLose", "Win", "IsLeft"}, {"HideLeft", "HideRight"});
-    if (check.Number(p, "speed", 3) <= 0) errors.push_back(check.Where(p, "speed") + " must be above 0");
-  }
-  for (const Found& g : guards) {
-    check.Template(g, "modelTemplate");
-    check.Controller(g, "rac", {"Walk", "Stop", "Idle", "TurnBack", "ChuiShao", "ChuiShao_Zheng", "CanTurnBack"}, {});
-    if (check.Ref(g, "viewArea")) {
-      // His cone is the engine's vision fan, stopped by the obstacle layers it films.
-      const std::string ref = RefOf((*g.component)["viewArea"]);
-      std::vector<Found> fans;
-      FindComponents(*ObjectAt(root, ref, nullptr), "FieldOfVisionRenderer", ref, fans);
-      if (fans.empty() || fans[0].object != ObjectAt(root, ref, nullptr))
-        errors.push_back(check.Where(g, "viewArea") + ": \"" + ref + "\" holds no FieldOfVisionRenderer");
-      else if (check.Number(fans[0], "cullingMask", 0) == 0)
-        errors.push_back(check.Where(fans[0], "cullingMask") + " is 0, so no obstacle stops the guard's cone");
-    }
-    check.Ref(g, "hint");
-    const float speed = check.Number(g, "Speed", 2);
-    if (speed <= 0) errors.push_back(check.Where(g, "Speed") + " must be above 0");
-    const std::vector<engine::Vec3> path = check.Refs(g, "movePoints", 2);
-    float length = 0;
-    for (size_t i = 1; i < path.size(); ++i) length += glm::length(path[i] - path[i - 1]);
-    // Walking time before the last look-back: each earlier one holds him for its whole length.
-    std::vector<float> schedule;
-    if (auto it = g.component->find("turnBackTime"); it != g.component->end() && it->is_array())
-      for (const Json& t : *it) schedule.push_back(t.is_number() ? t.get<float>() : 0);
-    float walked = 0;
-    for (size_t k = 0; k < schedule.size(); ++k) {
-      if (schedule[k] <= 0) errors.push_back(check.Where(g, "turnBackTime") + "[" + std::to_string(k) + "] must be above 0");
-      walked += std::max(schedule[k] - (k > 0 ? YuJing::kWalkAt : 0.0f), 0.0f);
-    }
-    if (!schedule.empty() && speed > 0 && walked * speed >= length && !g.component->contains("exitPos"))
-      errors.push_back(check.Where(g, "exitPos") + " is not set, and a look-back can fall after the path's end");
-    else if (g.component->contains("exitPos"))
-      check.Ref(g, "exitPos");
-  }
-  if (guards.empty()) errors.push_back(file + ": no object holds the YuJing guard the manager needs");
+  engine::InspectTemplate(engine, tpl, [&](const engine::SceneObject& root) {
+    const auto managers = root.GetComponentsInChildren<YueYuManager>(true);
+    if (managers.empty()) return;
+    Checker check{file, root, errors};
+    for (const YueYuManager* m : managers) check.Manager(*m);
+    for (const YueYuPlayer* p : root.GetComponentsInChildren<YueYuPlayer>(true)) check.Prisoner(*p);
+    const auto guards = root.GetComponentsInChildren<YuJing>(true);
+    for (const YuJing* g : guards) check.Guard(*g);
+    if (guards.empty()) errors.push_back(file + ": no object holds the YuJing guard the manager needs");
+  });
   return errors;
+}
+
+std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const nlohmann::json& root) {
+  engine::Template tpl;
+  tpl.file = file;
+  tpl.root = std::make_unique<nlohmann::json>(root);
+  return CheckEscapeLevel(engine, file, tpl);
 }
 
 void AddEscapeContentRules(engine::Engine& engine) {
@@ -207,7 +168,7 @@ void AddEscapeContentRules(engine::Engine& engine) {
       if (entry.kind != engine::Template::kAssetName || entry.path.rfind("Levels/", 0) != 0) continue;
       auto tpl = resources.Load<engine::Template>(entry.path);
       if (!tpl || !tpl->root) continue;  // a malformed file is reported by the file check
-      for (auto& problem : CheckEscapeLevel(e, entry.file.string(), *tpl->root)) errors.push_back(problem);
+      for (auto& problem : CheckEscapeLevel(e, entry.file.string(), *tpl)) errors.push_back(problem);
     }
   });
 }

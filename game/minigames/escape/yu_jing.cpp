@@ -1,7 +1,5 @@
 #include "game/minigames/escape/yu_jing.h"
 
-#include <limits>
-
 #include "engine/anim/animator.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
@@ -20,7 +18,8 @@ namespace {
 constexpr const char* kSteps = "14_JiaoBu04";
 constexpr float kTurnRate = 4;
 constexpr float kViewTurnOut = 0.4f, kViewTurnIn = 0.3f;
-constexpr float kHintGrow = 0.4f, kHintShown = 1;
+// The mark stays up until he sees (his cone turns red then), so the warning covers the whole wait.
+constexpr float kHintGrow = 0.4f, kHintShown = YuJing::kSeeAt;
 const engine::Vec3 kHintScale = engine::Vec3(0.26f, 0.67f, 1) * 1.6f;
 constexpr float kExitReach = 16;
 constexpr float kExitTurn = 0.4f, kCatchTurn = 0.3f;
@@ -131,11 +130,6 @@ void YuJing::Update() {
   Trans->SetPosition(posInfo.position);
   Trans->SetRotation(glm::slerp(Trans->rotation(), Facing(posInfo.direction), std::clamp(kTurnRate * dt, 0.0f, 1.0f)));
   if (int(movePoints.size()) < index) isMoveEnd = true;
-}
-
-double YuJing::NextTurnBackTime() const {
-  if (index >= int(turnBackTime.size())) return std::numeric_limits<double>::infinity();
-  return curTime + turnBackTime[size_t(index)];
 }
 
 void YuJing::TurnView(float degrees, float duration) {

@@ -71,8 +71,6 @@ class YuJing : public BaseBehaviour {
   void GameEnd();
   void MoveToExitPos();
   PosInfo GetPosInfo(float d) const;
-  // Game time at which the next scheduled look-back falls due, or infinity without one.
-  double NextTurnBackTime() const;
 
   static void Register(engine::TypeRegistry& registry);
 

@@ -1,8 +1,16 @@
 #include "game/minigames/escape/yue_yu_cam_ctrl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/core/input.h"
+#include "engine/render/environment.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/screens/ui_manager.h"
 
 namespace lockup {
 
@@ -17,7 +25,35 @@ void YueYuCamCtrl::StartFollow(engine::SceneObject& followed) {
   localPos = t.InverseTransformPoint(Trans->position());
   localPos.x = 0;
   localDir = t.InverseTransformDirection(Trans->forward());
-  Trans->SetPosition(Clamp(t.TransformPoint(localPos)));
+  railPos_ = Clamp(t.TransformPoint(localPos));
+  hasRailPos_ = true;
+  Trans->SetPosition(railPos_ - Trans->forward() * pullBack);
+}
+
+float YueYuCamCtrl::KeepLine() const {
+  float line = keepBelow;
+  // While the level's hint ribbon shows, the guard stays under it too.
+  UIManager* ui = UIManager::Instance();
+  engine::SceneObject* ribbon = ui ? ui->topHint.get() : nullptr;
+  auto* rect = ribbon && ribbon->activeInHierarchy() ? ribbon->GetComponent<engine::RectTransform>() : nullptr;
+  const auto* canvas = rect ? ribbon->GetComponentInParent<engine::Canvas>() : nullptr;
+  const int height = engine().Get<engine::Screen>().height;
+  if (!canvas || height <= 0) return line;
+  for (const engine::Vec3& corner : rect->GetWorldCorners())
+    line = std::min(line, engine::RectTransformUtility::WorldToScreenPoint(canvas->rootCanvas()->camera(), corner).y /
+                              float(height) - kClearance);
+  return line;
+}
+
+float YueYuCamCtrl::NeededPullBack(engine::Vec3 position) const {
+  const engine::SceneObject* kept = keepInView.get();
+  if (!kept || !cam || cam->orthographic) return 0;
+  const engine::Vec3 top = kept->transform().position() + engine::Vec3(0, keepAbove, 0);
+  const engine::Vec3 p = glm::inverse(Trans->rotation()) * (top - position);
+  const float limit = 2 * KeepLine() - 1;  // the highest view-space slope, in units of tan(fov / 2)
+  const float tanHalf = std::tan(cam->fieldOfView * 0.5f * engine::math::kDeg2Rad);
+  if (limit <= 0 || tanHalf <= 0 || p.y <= 0) return 0;
+  return std::clamp(p.y / (limit * tanHalf) - p.z, 0.0f, maxPullBack);
 }
 
 engine::Vec3 YueYuCamCtrl::Clamp(engine::Vec3 p) const {
@@ -33,11 +69,25 @@ void YueYuCamCtrl::LateUpdate() {
   if (!followed) return;
   const engine::Transform& t = followed->transform();
   const float k = std::clamp(smooth * engine().clock().deltaTime(), 0.0f, 1.0f);
+  engine::Vec3 pos = hasRailPos_ ? railPos_ : Trans->position();
   if (isRotate)
-    Trans->SetPosition(glm::mix(Trans->position(), t.TransformPoint(rotateLocalPos), k));
+    pos = glm::mix(pos, t.TransformPoint(rotateLocalPos), k);
   else if (isFollowing)
-    Trans->SetPosition(Clamp(glm::mix(Trans->position(), t.TransformPoint(localPos), k)));
+    pos = Clamp(glm::mix(pos, t.TransformPoint(localPos), k));
+  railPos_ = pos;
+  hasRailPos_ = true;
   Trans->SetRotation(glm::slerp(Trans->rotation(), engine::math::LookRotation(t.TransformDirection(localDir)), k));
+  // Out at once as far as needed (that moves smoothly with the guard), back in gently.
+  const float needed = NeededPullBack(pos);
+  pullBack = std::max(needed, glm::mix(pullBack, needed, k));
+  Trans->SetPosition(pos - Trans->forward() * pullBack);
+  // The haze keeps its distances from where the camera would stand, so standing back does not
+  // fog the prisoner (the scene's environment sets them afresh every frame before this).
+  if (const auto* env = scene().FindObjectOfType<engine::RenderEnvironment>())
+    if (auto* settings = engine().Find<engine::RenderSettings>()) {
+      settings->fogStartDistance = env->fogStartDistance + pullBack;
+      settings->fogEndDistance = env->fogEndDistance + pullBack;
+    }
 }
 
 void YueYuCamCtrl::StartRotate() {
@@ -64,6 +114,11 @@ void YueYuCamCtrl::Register(engine::TypeRegistry& registry) {
       .Field("isFollowing", &YueYuCamCtrl::isFollowing)
       .Field("isRotate", &YueYuCamCtrl::isRotate)
       .Field("pointIndex", &YueYuCamCtrl::pointIndex)
+      .Field("keepInView", &YueYuCamCtrl::keepInView)
+      .Field("keepAbove", &YueYuCamCtrl::keepAbove)
+      .Field("keepBelow", &YueYuCamCtrl::keepBelow)
+      .Field("maxPullBack", &YueYuCamCtrl::maxPullBack)
+      .Field("pullBack", &YueYuCamCtrl::pullBack)
       .Method("StartRotate", &YueYuCamCtrl::StartRotate)
       .Method("EndRotate", &YueYuCamCtrl::EndRotate);
 }

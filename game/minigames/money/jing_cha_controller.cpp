@@ -161,7 +161,10 @@ void JingChaController::ChangeState(State next) {
           viewArea->transform().SetLocalScale(s);
         }
         for (size_t i = 0; i < viewRens.size() && i < 2; ++i)
-          if (viewRens[i]) SetConeColor(*viewRens[i], viewRensColorSafe);
+          if (viewRens[i]) {
+            SetConeColor(*viewRens[i], viewRensColorSafe);
+            ReachPlayer(*viewRens[i]);
+          }
         isSafeArea = true;
         if (!viewArea) {
           isViewAreaShowUp = isViewAreaTurn = false;
@@ -174,6 +177,19 @@ void JingChaController::ChangeState(State next) {
       break;
     }
   }
+}
+
+void JingChaController::ReachPlayer(engine::SceneObject& renderer) {
+  auto* fan = renderer.GetComponent<engine::FieldOfVisionRenderer>();
+  ZhaoYuYouManager* m = ZhaoYuYouManager::Instance();
+  if (!fan || !m) return;
+  float& own = fanRadius_[&renderer];
+  if (own <= 0) own = fan->radius();
+  engine::Vec3 d = m->PlayerPos() - renderer.transform().position();
+  d.y = 0;
+  // The fan is drawn in the cone's scale; it reaches the player's feet whatever his distance.
+  const float scale = std::max(renderer.transform().lossyScale().z, 1e-4f);
+  fan->SetRadius(std::max(own, (glm::length(d) + kReachBeyond) / scale));
 }
 
 void JingChaController::TurnTo(float yaw, float duration) {
@@ -340,7 +356,7 @@ void JingChaController::ShowHint() {
     hintPs->object().SetActive(true);
     hintPs->Play(true);
   }
-  if (UIZhaoYuYou* ui = Screen()) ui->ShowPoliceTip();
+  if (UIZhaoYuYou* ui = Screen()) ui->ShowPoliceTip(this);
   Invoke(
       [this] {
         if (hint) hint->SetActive(false);
@@ -363,8 +379,7 @@ void JingChaController::Finish() {
   Invoke(
       [this] {
         if (!isFinished) return;
-        coneTween_.Kill();
-        if (viewArea) viewArea->SetActive(false);
+        // The cone that saw him stays up, strong, while the officer runs at him.
         if (mAnimator) mAnimator->SetTrigger("Run");
         runTween_ = engine::Tweens::Move(transform(), transform().position() + transform().forward() * kRunDistance, kRunTime);
         runTween_.SetEase(engine::Ease::Linear).Bind(*GO);

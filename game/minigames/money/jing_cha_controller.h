@@ -5,6 +5,7 @@
 // player whose eye lies within angleYRedRange degrees of its axis; the cone is faint while it
 // misses the player and strong while it covers him.
 
+#include <map>
 #include <vector>
 
 #include "engine/content/asset.h"
@@ -39,6 +40,7 @@ class JingChaController : public BaseBehaviour {
   static constexpr float kCloseTime = 0.4f;     // the cone folding up
   static constexpr float kColorTime = 0.3f;
   static constexpr float kRunDistance = 5, kRunTime = 1.5f, kRunDelay = 0.2f;
+  static constexpr float kReachBeyond = 0.6f;  // how far past the player's feet an open cone reaches
 
   engine::Asset<engine::Template> modelTemplate;
   engine::Asset<engine::AnimatorController> rac;
@@ -94,6 +96,8 @@ class JingChaController : public BaseBehaviour {
   void FinishCorner();
   void SetViewRenderColor(bool safe);
   void TurnTo(float yaw, float duration);
+  // Lengthens a fan, never shortens it below its own radius, so it reaches the player.
+  void ReachPlayer(engine::SceneObject& renderer);
   float SegmentYaw(int from, int to) const;
   float SegmentLength(int from, int to) const;
   engine::Vec3 PointPos(int i) const;
@@ -102,6 +106,7 @@ class JingChaController : public BaseBehaviour {
   engine::Vec3 viewAreaScale_{1};
   engine::Vec3 hintScale_{1};
   std::vector<engine::Tween> colorTweens_;
+  std::map<const engine::SceneObject*, float> fanRadius_;  // each fan's own radius
   engine::Tween coneTween_, runTween_;
 };
 

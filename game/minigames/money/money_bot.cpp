@@ -12,26 +12,46 @@
 namespace lockup {
 
 bool MoneyBot::Safe(const ZhaoYuYouManager& m) {
+  bool safe = true;
   for (auto& ref : m.jingChas) {
     const JingChaController* j = ref.get();
     if (!j) continue;
-    if (j->isShowHint) return false;
-    if (j->currState != State::observe) continue;
-    if (j->isViewAreaShowUp || j->isViewAreaTurn || j->SightAngle() < j->angleYRedRange + kSightMargin) return false;
+    if (j->hint && j->hint->activeInHierarchy()) safe = false;
+    if (!j->viewArea || !j->viewArea->activeInHierarchy()) {
+      lastAngle_.erase(j);
+      continue;
+    }
+    // Where the drawn cone points, against where the player stands.
+    const float angle = j->SightAngle();
+    auto last = lastAngle_.find(j);
+    const bool sweepsNearer = last != lastAngle_.end() && angle < last->second - 1e-3f;
+    lastAngle_[j] = angle;
+    if (angle < j->angleYRedRange + kSightMargin || (sweepsNearer && angle < kSweepWatch)) safe = false;
   }
-  return true;
+  return safe;
 }
 
 void MoneyBot::Update(engine::Engine& engine) {
+  reaction_.Update(engine);
   ZhaoYuYouManager* m = ZhaoYuYouManager::Instance();
   UIZhaoYuYou* page = m ? m->uiZhaoYuYou.get() : nullptr;
   engine::Input& input = engine.Get<engine::Input>();
-  auto release = [&] {
+  auto press = [this, &input] {
+    if (pressing_) return;
+    input.Push({engine::PointerPhase::Down, 0, finger_});
+    pressing_ = true;
+    ++leans_;
+  };
+  auto release = [this, &input] {
     if (!pressing_) return;
     input.Push({engine::PointerPhase::Up, 0, finger_});
     pressing_ = false;
   };
-  if (!page || !page->isOpen() || m->IsEnd || !m->player || !m->player->mCam) return release();
+  if (!page || !page->isOpen() || m->IsEnd || !m->player || !m->player->mCam) {
+    reaction_.Cancel();
+    wantPress_ = false;
+    return release();
+  }
 
   YuYouCtrl* target = nullptr;
   for (auto& y : m->yuYous)
@@ -39,28 +59,24 @@ void MoneyBot::Update(engine::Engine& engine) {
       target = y.get();
       break;
     }
-  if (!target) return release();
-  if (!Safe(*m)) {
-    if (pressing_) ++pullBacks_;
-    return release();
+  const bool want = target && Safe(*m);
+  if (want != wantPress_) {
+    wantPress_ = want;
+    if (!want && pressing_) ++pullBacks_;
+    reaction_.Later(engine, [want, press, release] { want ? press() : release(); });
   }
+  if (!target) return;
 
   if (!measured_) offset_ = {0, UIZhaoYuYou::kAimAboveFinger * float(engine.Get<engine::Screen>().height) / 1280.0f};
-  const engine::Vec2 want = engine::Vec2(m->player->mCam->WorldToScreenPoint(target->Center())) - offset_;
-  if (!pressing_) {
-    finger_ = want;
-    input.Push({engine::PointerPhase::Down, 0, finger_});
-    pressing_ = true;
-    ++leans_;
-    return;
+  if (pressing_ && page->aim && page->aim->activeInHierarchy()) {
+    // The reticle stands where the last press or move put it.
+    offset_ = engine::Vec2(page->AimScreenPos()) - finger_;
+    measured_ = true;
   }
-  // The reticle stands where the last press or move put it.
-  offset_ = engine::Vec2(page->AimScreenPos()) - finger_;
-  measured_ = true;
   const engine::Vec2 next = engine::Vec2(m->player->mCam->WorldToScreenPoint(target->Center())) - offset_;
   if (next != finger_) {
     finger_ = next;
-    input.Push({engine::PointerPhase::Move, 0, finger_});
+    if (pressing_) input.Push({engine::PointerPhase::Move, 0, finger_});
   }
 }
 

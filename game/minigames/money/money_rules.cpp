@@ -1,90 +1,88 @@
 #include "game/minigames/money/money_rules.h"
 
-#include <fstream>
-#include <functional>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/content/resources.h"
+#include "engine/content/template.h"
 #include "engine/content/validator.h"
 #include "engine/core/engine.h"
+#include "game/minigames/money/jing_cha_controller.h"
+#include "game/minigames/money/player_ctrl.h"
+#include "game/minigames/money/yu_you_ctrl.h"
+#include "game/minigames/money/zhao_yu_you_manager.h"
 
 namespace lockup {
 
 namespace {
 
-using nlohmann::json;
-
-bool Set(const json& c, const char* field) {
-  auto it = c.find(field);
-  if (it == c.end() || it->is_null()) return false;
-  if (it->is_object() && it->contains("ref")) return (*it)["ref"].is_string() && !(*it)["ref"].get<std::string>().empty();
-  if (it->is_string()) return !it->get<std::string>().empty();
-  return true;
+// The object's path from the level's root, the root's name first.
+std::string PathOf(const engine::SceneObject& o) {
+  std::string path = o.name();
+  for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+  return path;
 }
 
-size_t Count(const json& c, const char* field) {
-  auto it = c.find(field);
-  return it != c.end() && it->is_array() ? it->size() : 0;
+void CheckBuilt(const std::string& file, const engine::SceneObject& root, std::vector<std::string>& errors) {
+  auto problem = [&](const engine::Component& c, const std::string& field, const std::string& why) {
+    errors.push_back(file + ": object '" + PathOf(c.object()) + "': " + std::string(c.TypeName()) + "." + field + ": " + why);
+  };
+  const auto managers = root.GetComponentsInChildren<ZhaoYuYouManager>(true);
+  for (const ZhaoYuYouManager* m : managers) {
+    if (m->jingChas.empty()) problem(*m, "jingChas", "needs at least one officer");
+    if (m->yuYous.empty()) problem(*m, "yuYous", "needs at least one inmate");
+    if (!m->player) problem(*m, "player", "missing");
+  }
+  for (const JingChaController* j : root.GetComponentsInChildren<JingChaController>(true)) {
+    if (!j->modelTemplate) problem(*j, "modelTemplate", "missing");
+    if (j->movePoints.empty()) problem(*j, "movePoints", "needs at least one point");
+    if (!j->viewArea) problem(*j, "viewArea", "missing");
+    if (j->viewRens.size() < 2) problem(*j, "viewRens", "needs at least two cone renderers");
+    if (j->timeDataArr.empty()) problem(*j, "timeDataArr", "needs at least one schedule entry");
+    for (size_t i = 0; i < j->timeDataArr.size(); ++i)
+      if (j->timeDataArr[i].dataArr.empty())
+        problem(*j, "timeDataArr[" + std::to_string(i) + "].dataArr", "needs at least one step");
+  }
+  for (const YuYouCtrl* y : root.GetComponentsInChildren<YuYouCtrl>(true)) {
+    if (!y->modelTemplate) problem(*y, "modelTemplate", "missing");
+    if (!(y->progressTime > 0)) problem(*y, "progressTime", "must be a positive number");
+  }
+  for (const PlayerCtrl* p : root.GetComponentsInChildren<PlayerCtrl>(true)) {
+    if (!p->mCam) problem(*p, "mCam", "missing");
+    if (!p->cameraTrans) problem(*p, "cameraTrans", "missing");
+    if (!p->cameraAnim) problem(*p, "cameraAnim", "missing");
+    if (!p->cash) problem(*p, "cash", "missing");
+  }
+  if (managers.size() != 1)
+    errors.push_back(file + ": holds " + std::to_string(managers.size()) + " ZhaoYuYouManager, needs exactly one");
 }
 
 }  // namespace
 
-std::vector<std::string> CheckMoneyLevel(const std::string& file, const std::string& jsonText) {
+std::vector<std::string> CheckMoneyLevel(engine::Engine& engine, const std::string& file, const engine::Template& tpl) {
   std::vector<std::string> errors;
-  json root = json::parse(jsonText, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) return {file + ": not a JSON object"};
-  int managers = 0;
-  std::function<void(const json&, const std::string&)> walk = [&](const json& o, const std::string& path) {
-    auto problem = [&](const std::string& type, const std::string& field, const std::string& why) {
-      errors.push_back(file + ": object '" + path + "': " + type + "." + field + ": " + why);
-    };
-    if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
-      for (const json& c : *cs) {
-        const std::string type = c.value("type", "");
-        if (type == "ZhaoYuYouManager") {
-          ++managers;
-          if (Count(c, "jingChas") == 0) problem(type, "jingChas", "needs at least one officer");
-          if (Count(c, "yuYous") == 0) problem(type, "yuYous", "needs at least one inmate");
-          if (!Set(c, "player")) problem(type, "player", "missing");
-        } else if (type == "PlayerCtrl") {
-          for (const char* f : {"mCam", "cameraTrans", "cameraAnim", "cash"})
-            if (!Set(c, f)) problem(type, f, "missing");
-        } else if (type == "YuYouCtrl") {
-          if (!Set(c, "modelTemplate")) problem(type, "modelTemplate", "missing");
-          if (c.contains("progressTime") && !(c["progressTime"].is_number() && c["progressTime"].get<double>() > 0))
-            problem(type, "progressTime", "must be a positive number");
-        } else if (type == "JingChaController") {
-          if (!Set(c, "modelTemplate")) problem(type, "modelTemplate", "missing");
-          if (Count(c, "movePoints") == 0) problem(type, "movePoints", "needs at least one point");
-          if (!Set(c, "viewArea")) problem(type, "viewArea", "missing");
-          if (Count(c, "viewRens") < 2) problem(type, "viewRens", "needs at least two cone renderers");
-          if (Count(c, "timeDataArr") == 0) problem(type, "timeDataArr", "needs at least one schedule entry");
-          else
-            for (size_t i = 0; i < c["timeDataArr"].size(); ++i)
-              if (Count(c["timeDataArr"][i], "dataArr") == 0)
-                problem(type, "timeDataArr[" + std::to_string(i) + "].dataArr", "needs at least one step");
-        }
-      }
-    if (auto ch = o.find("children"); ch != o.end() && ch->is_array())
-      for (const json& child : *ch) walk(child, path + "/" + child.value("name", "?"));
-  };
-  walk(root, root.value("name", "?"));
-  if (managers != 1) errors.push_back(file + ": holds " + std::to_string(managers) + " ZhaoYuYouManager, needs exactly one");
+  engine::InspectTemplate(engine, tpl, [&](const engine::SceneObject& root) { CheckBuilt(file, root, errors); });
   return errors;
+}
+
+std::vector<std::string> CheckMoneyLevel(engine::Engine& engine, const std::string& file, const std::string& jsonText) {
+  nlohmann::json root = nlohmann::json::parse(jsonText, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) return {file + ": not a JSON object"};
+  engine::Template tpl;
+  tpl.file = file;
+  tpl.root = std::make_unique<nlohmann::json>(std::move(root));
+  return CheckMoneyLevel(engine, file, tpl);
 }
 
 void AddMoneyRules(engine::Engine& engine) {
   auto* validator = engine.Find<engine::Validator>();
   if (!validator) return;
   validator->AddRule("money levels", [](engine::Engine& e, std::vector<std::string>& errors) {
-    for (const auto& entry : e.Get<engine::Resources>().List()) {
+    engine::Resources& resources = e.Get<engine::Resources>();
+    for (const auto& entry : resources.List()) {
       if (entry.kind != "Template" || !entry.path.starts_with("Levels/Level_12_")) continue;
-      std::ifstream in(entry.file, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      for (auto& problem : CheckMoneyLevel(entry.file.string(), text.str())) errors.push_back(problem);
+      auto tpl = resources.Load<engine::Template>(entry.path);
+      if (!tpl || !tpl->root) continue;  // a malformed file is reported by the file check
+      for (auto& problem : CheckMoneyLevel(e, entry.file.string(), *tpl)) errors.push_back(problem);
     }
   });
 }

@@ -65,7 +65,7 @@ void UIZhaoYuYou::Init() {
   UIBase::Init();
   redTween_.Kill();
   if (redArea) redArea->object().SetActive(false);
-  if (aim) aim->SetActive(true);
+  if (aim) aim->SetActive(false);  // shown while the player leans out
   lastShowTime = engine().clock().time() - 10;
   if (green) green->SetActive(false);
   SetFill(aimProgress.get(), 0);
@@ -85,10 +85,8 @@ void UIZhaoYuYou::Init() {
   isAimNotMove = true;
   ShowHint();
   isShowPoliceTip = false;
-  if (policeItem) {
-    policeItem->SetActive(false);
-    if (engine::Camera* cam = ScreenCamera()) policeItemScreenPos = cam->WorldToScreenPoint(policeItem->transform().position());
-  }
+  warner_ = nullptr;
+  if (policeItem) policeItem->SetActive(false);
 }
 
 void UIZhaoYuYou::Close() {
@@ -103,10 +101,15 @@ void UIZhaoYuYou::ShowPoint(int cur, int max) {
 
 void UIZhaoYuYou::Shen() {
   isAimNotMove = false;
+  ZhaoYuYouManager* m = Manager();
+  if (aim && !(m && m->IsEnd)) aim->SetActive(true);
   HideHint();
 }
 
-void UIZhaoYuYou::Suo() { isAimNotMove = true; }
+void UIZhaoYuYou::Suo() {
+  isAimNotMove = true;
+  if (aim) aim->SetActive(false);
+}
 
 void UIZhaoYuYou::ShowHint() {
   hasHide = false;
@@ -198,8 +201,10 @@ void UIZhaoYuYou::HideRedArea() {
   if (redArea) redArea->object().SetActive(false);
 }
 
-void UIZhaoYuYou::ShowPoliceTip() {
+void UIZhaoYuYou::ShowPoliceTip(JingChaController* who) {
+  if (who) warner_ = who;
   if (!policeItem) return;
+  if (isShowPoliceTip && policeItem->activeSelf()) return UpdatePoliceArrow();
   policeItem->SetActive(true);
   policeItem->transform().SetLocalScale(engine::Vec3(0));
   engine::Tweens::Scale(policeItem->transform(), 1, 0.35f).SetEase(engine::Ease::OutBack).Bind(*policeItem);
@@ -208,16 +213,34 @@ void UIZhaoYuYou::ShowPoliceTip() {
 }
 
 void UIZhaoYuYou::HidePoliceTip() {
+  // Another officer still warning keeps the tip, pointing at him now.
+  if (JingChaController* other = Warner()) {
+    warner_ = other;
+    return;
+  }
   if (policeItem) policeItem->SetActive(false);
   isShowPoliceTip = false;
+  warner_ = nullptr;
+}
+
+JingChaController* UIZhaoYuYou::Warner() const {
+  if (JingChaController* w = warner_.get(); w && w->isShowHint) return w;
+  ZhaoYuYouManager* m = Manager();
+  if (!m) return nullptr;
+  for (auto& j : m->jingChas)
+    if (j && j->isShowHint) return j.get();
+  return nullptr;
 }
 
 void UIZhaoYuYou::UpdatePoliceArrow() {
-  if (!isShowPoliceTip || !policeArrow) return;
-  ZhaoYuYouManager* m = Manager();
+  if (!isShowPoliceTip || !policeArrow || !policeItem) return;
+  JingChaController* officer = Warner();
   engine::Camera* cam = PlayerCamera();
-  if (!m || !cam || m->jingChas.empty() || !m->jingChas[0]) return;
-  const engine::Vec3 p = cam->WorldToScreenPoint(m->jingChas[0]->transform().position() + engine::Vec3(0, 1, 0));
+  engine::Camera* ui = ScreenCamera();
+  if (!officer || !cam || !ui) return;
+  // From where the icon is laid out now (its anchors follow the screen's shape).
+  policeItemScreenPos = ui->WorldToScreenPoint(policeItem->transform().position());
+  const engine::Vec3 p = cam->WorldToScreenPoint(officer->transform().position() + engine::Vec3(0, 1, 0));
   engine::Vec2 d = engine::Vec2(p) - engine::Vec2(policeItemScreenPos);
   if (glm::dot(d, d) < 1e-6f) return;
   d = glm::normalize(d);

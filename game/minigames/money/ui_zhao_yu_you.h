@@ -1,7 +1,8 @@
 #pragma once
 // The money throw's screen: the reticle with its two-half progress ring and success mark, the
 // red overlay of being caught, the press hint and the first level's tutorial hand, and the
-// police icon whose arrow points at the first officer while one warns.
+// police icon whose arrow points at the officer who warns. The reticle shows while the player
+// leans out.
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -17,6 +18,7 @@ class TypeRegistry;
 
 namespace lockup {
 
+class JingChaController;
 class YuYouCtrl;
 
 class UIZhaoYuYou : public UIBase {
@@ -56,8 +58,11 @@ class UIZhaoYuYou : public UIBase {
   void ShowHint();
   void HideHint();
   void MoveAim(engine::Vec2 screenPos);
-  void ShowPoliceTip();
+  // `who` is the officer warning; the arrow points at him.
+  void ShowPoliceTip(JingChaController* who = nullptr);
   void HidePoliceTip();
+  // The officer the arrow points at: the one warning, or null.
+  JingChaController* Warner() const;
   // The reticle's centre in screen pixels (z: its depth before the screen camera).
   engine::Vec3 AimScreenPos() const;
   // The first level of the money throw shows the tutorial hand.
@@ -75,6 +80,7 @@ class UIZhaoYuYou : public UIBase {
   engine::Camera* PlayerCamera() const;
 
   bool hasOriPos_ = false;
+  engine::Ref<JingChaController> warner_;
   engine::Tween redTween_, hintPulse_, handMove_;
 };
 

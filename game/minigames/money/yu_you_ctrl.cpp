@@ -4,7 +4,9 @@
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
 #include "engine/core/random.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "game/base/extensions.h"
 #include "game/minigames/money/player_ctrl.h"
 #include "game/minigames/money/zhao_yu_you_manager.h"
@@ -25,6 +27,22 @@ void PlayEffect(engine::ParticleSystem* ps) {
 }  // namespace
 
 engine::Vec3 YuYouCtrl::Center() const { return transform().position() + engine::Vec3(0, kCenterHeight, 0); }
+
+bool YuYouCtrl::BodyBounds(engine::Bounds& out) const {
+  engine::SceneObject* body = model.get();
+  if (!body || !body->activeInHierarchy()) return false;
+  bool any = false;
+  auto add = [&](const engine::Renderable& r) {
+    engine::Bounds b;
+    if (!r.GetWorldBounds(b)) return;
+    if (any) out.Encapsulate(b);
+    else out = b;
+    any = true;
+  };
+  for (auto* r : body->GetComponentsInChildren<engine::SkinnedMeshRenderer>()) add(*r);
+  for (auto* r : body->GetComponentsInChildren<engine::MeshRenderer>()) add(*r);
+  return any;
+}
 
 void YuYouCtrl::Start() { Init(); }
 

@@ -3,6 +3,7 @@
 // reticle, and once held there long enough is paid (the bundle flies to him), cheers and goes.
 
 #include "engine/content/asset.h"
+#include "engine/core/bounds.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "game/base/base_behaviour.h"
@@ -38,6 +39,8 @@ class YuYouCtrl : public BaseBehaviour {
   float Progress() const { return progressTime > 0 ? curProgressTime / progressTime : 1; }
   // Where the reticle aims: the chest.
   engine::Vec3 Center() const;
+  // The world box around his drawn body; false while nothing of him is drawn.
+  bool BodyBounds(engine::Bounds& out) const;
 
   void Init();
   void AddProgress(float time);

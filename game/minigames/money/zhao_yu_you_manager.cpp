@@ -56,10 +56,24 @@ void ZhaoYuYouManager::MoveAim(engine::Vec2 screenPos) {
 
 bool ZhaoYuYouManager::IsInView(const YuYouCtrl& yuYou) const {
   if (!player || !player->mCam || !uiZhaoYuYou) return false;
-  const engine::Vec3 inmate = player->mCam->WorldToScreenPoint(yuYou.Center());
-  const engine::Vec3 aim = uiZhaoYuYou->AimScreenPos();
-  const engine::Vec2 d = (engine::Vec2(inmate) - engine::Vec2(aim)) * Phone::YScale;
-  return inmate.z > 0 && glm::dot(d, d) < kInViewRadius * kInViewRadius;
+  const engine::Camera& cam = *player->mCam;
+  const engine::Vec3 inmate = cam.WorldToScreenPoint(yuYou.Center());
+  const engine::Vec2 aim(uiZhaoYuYou->AimScreenPos());
+  const engine::Vec2 d = (engine::Vec2(inmate) - aim) * Phone::YScale;
+  if (inmate.z > 0 && glm::dot(d, d) < kInViewRadius * kInViewRadius) return true;
+  // Anywhere on his body: the reticle within the screen box of what is drawn of him.
+  engine::Bounds body;
+  if (!yuYou.BodyBounds(body)) return false;
+  engine::Vec2 lo(1e9f), hi(-1e9f);
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vec3 p = body.center + body.extents * engine::Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1,
+                                                                     corner & 4 ? 1 : -1);
+    const engine::Vec3 s = cam.WorldToScreenPoint(p);
+    if (s.z <= 0) return false;
+    lo = glm::min(lo, engine::Vec2(s));
+    hi = glm::max(hi, engine::Vec2(s));
+  }
+  return aim.x >= lo.x && aim.x <= hi.x && aim.y >= lo.y && aim.y <= hi.y;
 }
 
 void ZhaoYuYouManager::Update() {

@@ -1,6 +1,9 @@
 // The guard of the cell block: his path, his look-back schedule and his catches.
 #include "escape_fixture.h"
 
+#include "engine/render/field_of_vision.h"
+#include "game/minigames/escape/yue_yu_view_cone.h"
+
 using namespace lockup;
 using namespace lockup::testing;
 
@@ -62,9 +65,19 @@ TEST(EscapeGuard, HeSeesOnlyBetweenTurningAndTurningBack) {
   const double warned = e.now();
   const float coneBefore = e.guard().viewArea->transform().localEulerAngles().y;
   std::vector<std::pair<double, bool>> seen;
+  const YueYuViewCone& cone = *e.guard().viewArea->GetComponent<YueYuViewCone>();
+  double warningWent = -1;
+  bool coneChecked = false;
   ASSERT_TRUE(e.h.RunUntil(
       [&] {
         seen.push_back({e.now() - warned, e.guard().IsTurnBack});
+        // The "!" stays up until the cone turns red.
+        if (warningWent >= 0 && !coneChecked) {
+          coneChecked = true;
+          EXPECT_NE(cone.fan()->tint(), cone.color) << "the cone is turning red as the mark goes";
+        }
+        if (warningWent < 0 && !e.WarningShown()) warningWent = e.now() - warned;
+        if (e.now() - warned < YuJing::kSeeAt - 0.02) EXPECT_TRUE(e.WarningShown()) << e.now() - warned;
         if (std::abs(e.now() - warned - 2.0) < 0.01) {
           // Turned half about while he looks.
           const float y = e.guard().viewArea->transform().localEulerAngles().y;
@@ -81,6 +94,7 @@ TEST(EscapeGuard, HeSeesOnlyBetweenTurningAndTurningBack) {
       EXPECT_TRUE(looking) << t;
     }
   }
+  EXPECT_NEAR(warningWent, YuJing::kSeeAt, 0.02) << "the mark stays up until he sees";
   EXPECT_NEAR(e.now() - warned, YuJing::kWalkAt, 0.03) << "walks on 3.7 s after the warning";
   const float y = e.guard().viewArea->transform().localEulerAngles().y;
   EXPECT_NEAR(std::abs(std::remainder(y - coneBefore, 360.0f)), 0, 1) << "the view faces ahead again";

@@ -3,6 +3,7 @@
 #include "escape_fixture.h"
 
 #include "engine/ui/image.h"
+#include "game/minigames/person_reaction.h"
 
 using namespace lockup;
 using namespace lockup::testing;
@@ -32,33 +33,50 @@ void ExpectLost(Escape& e, int level, const std::string& name, int logged, const
 
 }  // namespace
 
-TEST(EscapeLose, ATapDuringTheWarningIsCaughtMovingWhenHeTurns) {
+TEST(EscapeLose, ATapAsTheWarningShowsIsSafeALateOneIsCaughtWhenHeTurns) {
+  // Every move is shorter than the warning: a person who taps as the "!" comes up (the tap landing
+  // up to a slow reaction later) is back in cover before the guard sees; a tap well into the
+  // warning is still on the way when he looks.
+  struct Case {
+    double tapAfter;  // seconds after the "!" shows
+    bool caught;
+  };
   const int level = EscapeLevel(1);
-  Escape e(level);
-  e.StartPlaying();
-  ASSERT_TRUE(e.UntilWarning());
-  const double warned = e.now();
-  EXPECT_FALSE(e.guard().IsMoving) << "he stops to look back";
-  EXPECT_FALSE(e.guard().IsTurnBack) << "not looking yet";
-  EXPECT_EQ(e.host().CallsTo("vibrate").size(), 1u);
-  EXPECT_FALSE(e.Sounding("14_JiaoBu04")) << "he stands still";
-  ASSERT_TRUE(e.m().yuJingIndex >= e.m().hideIndex);
-  e.TapScreen();
-  ASSERT_TRUE(e.prisoner().IsMoving) << "the warning still lets him go";
-  ASSERT_GT(e.prisoner().MoveTime(e.m().hidePoints[1]->transform().position()), YuJing::kSeeAt)
-      << "the move outlasts the warning";
-  ASSERT_TRUE(e.h.RunUntil([&] { return e.m().IsGameOver; }, 3));
-  EXPECT_NEAR(e.now() - warned, YuJing::kSeeAt, 0.05) << "caught the moment he looks";
-  EXPECT_TRUE(e.guard().IsTurnBack);
-  EXPECT_FALSE(e.Sounding("failed"));
-  EXPECT_FALSE(Global::lockFailed);
-  e.h.Advance(0.45);
-  EXPECT_FALSE(e.Sounding("failed")) << "the catch plays first";
-  e.h.Advance(0.1);
-  EXPECT_TRUE(e.Sounding("failed"));
-  EXPECT_TRUE(Global::lockFailed);
-  EXPECT_TRUE(e.GuardIn("ChuiShao")) << "he whistles in his looking-back pose";
-  ExpectLost(e, level, "Level_10_1", 1, "Caught");
+  for (Case c : {Case{0.02, false}, Case{PersonReaction::kMean + PersonReaction::kSpread, false}, Case{0.7, true}}) {
+    SCOPED_TRACE(c.tapAfter);
+    Escape e(level);
+    e.StartPlaying();
+    ASSERT_TRUE(e.UntilWarning());
+    const double warned = e.now();
+    EXPECT_FALSE(e.guard().IsMoving) << "he stops to look back";
+    EXPECT_EQ(e.host().CallsTo("vibrate").size(), 1u);
+    EXPECT_FALSE(e.Sounding("14_JiaoBu04")) << "he stands still";
+    e.h.Advance(c.tapAfter - (e.now() - warned));
+    ASSERT_FALSE(e.guard().IsTurnBack) << "not looking yet";
+    e.TapScreen();
+    ASSERT_TRUE(e.prisoner().IsMoving) << "the warning still lets him go";
+    if (!c.caught) {
+      ASSERT_TRUE(e.h.RunUntil([&] { return !e.prisoner().IsMoving; }, 2));
+      EXPECT_LT(e.now() - warned, YuJing::kSeeAt) << "in cover before he sees";
+      EXPECT_TRUE(e.WarningShown()) << "the warning is still up";
+      e.h.Advance(YuJing::kWalkAt);
+      EXPECT_FALSE(e.m().IsGameOver);
+      EXPECT_EQ(e.m().hideIndex, 2);
+      continue;
+    }
+    ASSERT_TRUE(e.h.RunUntil([&] { return e.m().IsGameOver; }, 3));
+    EXPECT_NEAR(e.now() - warned, YuJing::kSeeAt, 0.05) << "caught the moment he looks";
+    EXPECT_TRUE(e.guard().IsTurnBack);
+    EXPECT_FALSE(e.Sounding("failed"));
+    EXPECT_FALSE(Global::lockFailed);
+    e.h.Advance(0.45);
+    EXPECT_FALSE(e.Sounding("failed")) << "the catch plays first";
+    e.h.Advance(0.1);
+    EXPECT_TRUE(e.Sounding("failed"));
+    EXPECT_TRUE(Global::lockFailed);
+    EXPECT_TRUE(e.GuardIn("ChuiShao")) << "he whistles in his looking-back pose";
+    ExpectLost(e, level, "Level_10_1", 1, "Caught");
+  }
 }
 
 TEST(EscapeLose, ATapWhileHeLooksBackStepsOutOfCoverAndLoses) {

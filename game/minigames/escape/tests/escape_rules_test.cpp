@@ -14,12 +14,16 @@ using Json = nlohmann::json;
 
 namespace {
 
-Json* Component(Json& o, const std::string& type) {
-  for (Json& c : o["components"])
-    if (c["type"] == type) return &c;
-  for (Json& child : o["children"])
-    if (Json* c = Component(child, type)) return c;
-  return nullptr;
+// Changes a field of a component of the level's built tree by an override in the variant, as a
+// designer would: `path` is the object below the level's root ("" the root).
+void Change(Json& level, const std::string& path, const std::string& type, const std::string& field, Json value) {
+  Json& components = level["overrides"][path]["components"];
+  for (Json& c : components)
+    if (c["type"] == type) {
+      c[field] = std::move(value);
+      return;
+    }
+  components.push_back({{"type", type}, {field, std::move(value)}});
 }
 
 bool Reports(const std::vector<std::string>& errors, const std::string& a, const std::string& b) {
@@ -36,7 +40,7 @@ TEST(EscapeRules, TheShippedLevelsPassAndEachMissingPartIsNamed) {
   for (auto [level, variant] : EscapeLevels()) {
     auto tpl = resources.Load<engine::Template>("Levels/Level_10_" + std::to_string(variant));
     ASSERT_TRUE(tpl);
-    EXPECT_EQ(CheckEscapeLevel(e.h.engine(), "Level_10", *tpl->root), std::vector<std::string>{});
+    EXPECT_EQ(CheckEscapeLevel(e.h.engine(), "Level_10", *tpl), std::vector<std::string>{});
   }
   const Json base = *resources.Load<engine::Template>("Levels/Level_10_1")->root;
   struct Case {
@@ -45,31 +49,36 @@ TEST(EscapeRules, TheShippedLevelsPassAndEachMissingPartIsNamed) {
     const char* object;
     const char* field;
   };
+  const Json none;
   const std::vector<Case> cases{
-      {"no guard reference", [](Json& r) { Component(r, "YueYuManager")->erase("yuJing"); }, "\"Level_10_1\"", "YueYuManager.yuJing is not set"},
-      {"a hiding spot short", [](Json& r) { (*Component(r, "YueYuManager"))["hidePoints"] = Json::array({{{"ref", "Spots/Spot0"}}}); },
+      {"no guard reference", [&](Json& r) { Change(r, "", "YueYuManager", "yuJing", none); }, "\"Level_10_1\"",
+       "YueYuManager.yuJing is not set"},
+      {"a hiding spot short", [](Json& r) { Change(r, "", "YueYuManager", "hidePoints", Json::array({{{"ref", "Spots/Spot0"}}})); },
        "\"Level_10_1\"", "YueYuManager.hidePoints has 1 entries"},
-      {"a marker that is not there", [](Json& r) { (*Component(r, "YueYuManager"))["endArea"] = {{"ref", "Markers/Gone"}}; },
-       "\"Level_10_1\"", "YueYuManager.endArea names \"Markers/Gone\""},
-      {"a one-point path", [](Json& r) { (*Component(r, "YuJing"))["movePoints"] = Json::array({{{"ref", "Path/P0"}}}); },
+      {"a marker that is not there", [](Json& r) { Change(r, "", "YueYuManager", "endArea", {{"ref", "Markers/Gone"}}); },
+       "\"Level_10_1\"", "YueYuManager.endArea is not set"},
+      {"a one-point path", [](Json& r) { Change(r, "Guard", "YuJing", "movePoints", Json::array({{{"ref", "Path/P0"}}})); },
        "\"Guard\"", "YuJing.movePoints has 1 entries"},
-      {"no view cone", [](Json& r) { Component(r, "YuJing")->erase("viewArea"); }, "\"Guard\"", "YuJing.viewArea is not set"},
-      {"a view area without its fan", [](Json& r) { *Component(r, "FieldOfVisionRenderer") = {{"type", "MeshRenderer"}}; },
-       "\"Guard\"", "YuJing.viewArea: \"Guard/View\" holds no FieldOfVisionRenderer"},
-      {"a fan that no obstacle stops", [](Json& r) { Component(r, "FieldOfVisionRenderer")->erase("cullingMask"); },
+      {"no view cone", [&](Json& r) { Change(r, "Guard", "YuJing", "viewArea", none); }, "\"Guard\"", "YuJing.viewArea is not set"},
+      {"a view area without its fan", [](Json& r) { Change(r, "Guard", "YuJing", "viewArea", {{"ref", "Guard/Warning"}}); },
+       "\"Guard\"", "YuJing.viewArea: \"Guard/Warning\" holds no FieldOfVisionRenderer"},
+      {"a fan that no obstacle stops", [](Json& r) { Change(r, "Guard/View", "FieldOfVisionRenderer", "cullingMask", 0); },
        "\"Guard/View\"", "FieldOfVisionRenderer.cullingMask is 0"},
       {"look-backs past the path's end without an exit",
-       [](Json& r) {
-         Json& g = *Component(r, "YuJing");
-         g.erase("exitPos");
-         g["turnBackTime"] = Json::array({4, 30});
+       [&](Json& r) {
+         Change(r, "Guard", "YuJing", "exitPos", none);
+         Change(r, "Guard", "YuJing", "turnBackTime", Json::array({4, 30}));
        },
        "\"Guard\"", "YuJing.exitPos is not set, and a look-back can fall after the path's end"},
+      {"a prisoner too slow for the warning", [](Json& r) { Change(r, "Prisoner", "YueYuPlayer", "speed", 3); }, "\"Prisoner\"",
+       "YueYuPlayer.speed: the move to hidePoints[1] takes"},
+      {"a step out of cover that makes the move too long",
+       [](Json& r) { Change(r, "Prisoner", "YueYuPlayer", "sideOffset", 2.5); }, "\"Prisoner\"", "longer than the 1.19"},
       {"a prisoner controller without the hiding states",
-       [](Json& r) { (*Component(r, "YueYuPlayer"))["rac"] = "MiniGames/Escape/Animations/Guard"; }, "\"Prisoner\"",
+       [](Json& r) { Change(r, "Prisoner", "YueYuPlayer", "rac", "MiniGames/Escape/Animations/Guard"); }, "\"Prisoner\"",
        "has no state \"HideLeft\""},
       {"a guard controller without the whistle",
-       [](Json& r) { (*Component(r, "YuJing"))["rac"] = "MiniGames/Escape/Animations/Prisoner"; }, "\"Guard\"",
+       [](Json& r) { Change(r, "Guard", "YuJing", "rac", "MiniGames/Escape/Animations/Prisoner"); }, "\"Guard\"",
        "has no parameter \"ChuiShao\""},
   };
   for (const Case& c : cases) {
@@ -85,8 +94,7 @@ TEST(EscapeRules, TheShippedLevelsPassAndEachMissingPartIsNamed) {
 TEST(EscapeRules, WithoutAScheduleTheGuardNeedsNoExit) {
   Escape e(EscapeLevel(1));
   Json level = *e.h.engine().Get<engine::Resources>().Load<engine::Template>("Levels/Level_10_1")->root;
-  Json& guard = *Component(level, "YuJing");
-  guard.erase("exitPos");
-  guard["turnBackTime"] = Json::array();
+  Change(level, "Guard", "YuJing", "exitPos", Json());
+  Change(level, "Guard", "YuJing", "turnBackTime", Json::array());
   EXPECT_EQ(CheckEscapeLevel(e.h.engine(), "f", level), std::vector<std::string>{});
 }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
 #include "game/minigames/money/fov_adjuster.h"
 #include "game/minigames/money/money_rules.h"
 #include "game/services/phone.h"
@@ -147,6 +150,8 @@ TEST(MoneyView, TheBundleFliesAQuadraticArc) {
 }
 
 TEST(MoneyContent, RulesNameTheFileTheObjectAndTheField) {
+  Throw t(Patrol());  // an engine with the game's types and content
+  engine::Engine& e = t.h.engine();
   const std::string broken = R"({"name": "Level_12_9", "components": [{"type": "ZhaoYuYouManager", "jingChas": [], "yuYous": [{"ref": "A"}]}],
     "children": [
       {"name": "Officer", "components": [{"type": "JingChaController", "modelTemplate": "MiniGames/Money/Officer",
@@ -154,48 +159,54 @@ TEST(MoneyContent, RulesNameTheFileTheObjectAndTheField) {
         "timeDataArr": [{"idleTime": 3, "dataArr": []}]}]},
       {"name": "A", "components": [{"type": "YuYouCtrl", "progressTime": -1}]},
       {"name": "Player", "components": [{"type": "PlayerCtrl", "mCam": {"ref": "Player/Eye"}}]}]})";
-  const auto errors = CheckMoneyLevel("Levels/Level_12_9.template.json", broken);
+  const auto errors = CheckMoneyLevel(e, "Levels/Level_12_9.template.json", broken);
   const std::vector<std::string> expected = {
       "Levels/Level_12_9.template.json: object 'Level_12_9': ZhaoYuYouManager.jingChas: needs at least one officer",
       "Levels/Level_12_9.template.json: object 'Level_12_9': ZhaoYuYouManager.player: missing",
+      "Levels/Level_12_9.template.json: object 'Level_12_9/Officer': JingChaController.viewArea: missing",
       "Levels/Level_12_9.template.json: object 'Level_12_9/Officer': JingChaController.viewRens: needs at least two cone renderers",
       "Levels/Level_12_9.template.json: object 'Level_12_9/Officer': JingChaController.timeDataArr[0].dataArr: needs at least one step",
       "Levels/Level_12_9.template.json: object 'Level_12_9/A': YuYouCtrl.modelTemplate: missing",
       "Levels/Level_12_9.template.json: object 'Level_12_9/A': YuYouCtrl.progressTime: must be a positive number",
+      "Levels/Level_12_9.template.json: object 'Level_12_9/Player': PlayerCtrl.mCam: missing",
       "Levels/Level_12_9.template.json: object 'Level_12_9/Player': PlayerCtrl.cameraTrans: missing",
       "Levels/Level_12_9.template.json: object 'Level_12_9/Player': PlayerCtrl.cameraAnim: missing",
       "Levels/Level_12_9.template.json: object 'Level_12_9/Player': PlayerCtrl.cash: missing",
   };
   EXPECT_EQ(errors, expected);
-  EXPECT_EQ(CheckMoneyLevel("x.json", "[1, 2"), (std::vector<std::string>{"x.json: not a JSON object"}));
-  EXPECT_EQ(CheckMoneyLevel("y.json", R"({"name": "Empty"})"),
+  EXPECT_EQ(CheckMoneyLevel(e, "x.json", "[1, 2"), (std::vector<std::string>{"x.json: not a JSON object"}));
+  EXPECT_EQ(CheckMoneyLevel(e, "y.json", R"({"name": "Empty"})"),
             (std::vector<std::string>{"y.json: holds 0 ZhaoYuYouManager, needs exactly one"}));
-  for (const char* asset : {"Level_12_1", "Level_12_2"}) {
-    std::ifstream in(std::filesystem::path(LOCKUP_SOURCE_DIR) / "content/Levels" / (std::string(asset) + ".template.json"));
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(CheckMoneyLevel(asset, text.str()), std::vector<std::string>{}) << asset;
+  // The shipped levels, each built on the shared base as the game builds it.
+  for (const char* asset : {"Levels/Level_12_1", "Levels/Level_12_2"}) {
+    auto tpl = e.Get<engine::Resources>().Load<engine::Template>(asset);
+    ASSERT_TRUE(tpl) << asset;
+    EXPECT_EQ(CheckMoneyLevel(e, asset, *tpl), std::vector<std::string>{}) << asset;
   }
 }
 
-TEST(MoneyView, ThePoliceArrowPointsAtTheFirstOfficerWhileHeWarns) {
-  Throw t(Patrol());
-  t.StartPlaying();
-  JingChaController& first = t.officer(0);
-  t.officer(1).timer = -1000;
-  EXPECT_FALSE(t.page().policeItem->activeSelf());
-  ASSERT_TRUE(t.h.RunUntil([&] { return first.isShowHint; }, first.timeDataArr[0].idleTime + 1));
-  ASSERT_TRUE(t.page().policeItem->activeSelf());
-  for (int i = 0; i < 3; ++i) {
-    t.h.Advance(0.25);  // he walks on while he warns; the arrow follows
-    const engine::Vec2 officer(t.player().mCam->WorldToScreenPoint(first.transform().position() + engine::Vec3(0, 1, 0)));
-    const engine::Vec2 icon(t.page().policeItemScreenPos);
-    const engine::Vec2 want = glm::normalize(officer - icon);
-    const float a = t.page().policeArrow->transform().localEulerAngles().z * engine::math::kDeg2Rad;
-    // The arrow is drawn pointing up; turned by a about z it points at (-sin a, cos a).
-    const engine::Vec2 points(-std::sin(a), std::cos(a));
-    EXPECT_GT(glm::dot(points, want), 0.999f) << i;
+TEST(MoneyView, ThePoliceArrowPointsFromItsIconAtTheOfficerWhoWarns) {
+  for (size_t warner : {size_t(1), size_t(0)}) {
+    SCOPED_TRACE(warner);
+    Throw t(Patrol());
+    t.StartPlaying();
+    JingChaController& j = t.officer(warner);
+    t.officer(1 - warner).timer = -1000;
+    EXPECT_FALSE(t.page().policeItem->activeSelf());
+    ASSERT_TRUE(t.h.RunUntil([&] { return j.isShowHint; }, j.timeDataArr[0].idleTime + 1));
+    ASSERT_TRUE(t.page().policeItem->activeSelf());
+    engine::Camera* ui = engine::Camera::Find("UICamera");
+    ASSERT_TRUE(ui);
+    for (int i = 0; i < 3; ++i) {
+      t.h.Advance(0.25);  // a walking officer goes on while he warns; the arrow follows
+      // Where the arrow is drawn and the way it points, on the screen.
+      const engine::Transform& arrow = t.page().policeArrow->transform();
+      const engine::Vec2 at(ui->WorldToScreenPoint(arrow.position()));
+      const engine::Vec2 tip(ui->WorldToScreenPoint(arrow.position() + arrow.up() * 10.0f));
+      const engine::Vec2 officer(t.player().mCam->WorldToScreenPoint(j.transform().position() + engine::Vec3(0, 1, 0)));
+      EXPECT_GT(glm::dot(glm::normalize(tip - at), glm::normalize(officer - at)), 0.995f) << i;
+    }
+    ASSERT_TRUE(t.h.RunUntil([&] { return !j.isShowHint; }, 2));
+    EXPECT_FALSE(t.page().policeItem->activeSelf()) << "the icon goes with the warning";
   }
-  ASSERT_TRUE(t.h.RunUntil([&] { return !first.isShowHint; }, 2));
-  EXPECT_FALSE(t.page().policeItem->activeSelf()) << "the icon goes with the warning";
 }

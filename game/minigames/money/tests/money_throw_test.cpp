@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
+#include "engine/render/field_of_vision.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/image.h"
 #include "game/services/audio_manager.h"
@@ -110,10 +111,21 @@ TEST(MoneyThrow, CaughtWhileAimingBeforeAnyPaymentIsAPlainLoss) {
   EXPECT_FALSE(t.page().aim->activeSelf()) << "the reticle goes";
   EXPECT_TRUE(t.page().redArea->object().activeSelf());
   EXPECT_EQ(t.m().curCount, 0);
+  // The cone that caught him is drawn reaching his feet, and stays strong while the officer runs.
+  for (size_t i = 0; i < 2; ++i) {
+    engine::SceneObject& cone = *j.viewRens[i];
+    const auto* fan = cone.GetComponent<engine::FieldOfVisionRenderer>();
+    ASSERT_TRUE(fan);
+    engine::Vec3 d = t.m().PlayerPos() - cone.transform().position();
+    d.y = 0;
+    EXPECT_GT(fan->radius() * cone.transform().lossyScale().z, glm::length(d)) << cone.name() << " reaches the player";
+  }
   const engine::Vec3 from = j.transform().position();
-  t.h.Advance(0.3);
-  EXPECT_FALSE(j.viewArea->activeSelf()) << "the officer runs off without his cone";
-  t.h.Advance(1.6);
+  for (int i = 0; i < 6; ++i) {
+    t.h.Advance(0.3);
+    EXPECT_TRUE(j.viewArea->activeInHierarchy()) << "the cone stays up at " << i;
+    EXPECT_EQ(JingChaController::ConeColor(*j.viewRens[0]), JingChaController::viewRensColorUnSafe) << i;
+  }
   EXPECT_NEAR(glm::length(j.transform().position() - from), JingChaController::kRunDistance, 0.3);
   ASSERT_TRUE(t.h.WaitUntilShown("Canvas/Final/Failed", 3));
   t.h.Advance(3);
@@ -175,7 +187,7 @@ TEST(MoneyThrow, CaughtAfterAPaymentOffersASecondChanceThatKeepsThePaidInmates) 
   EXPECT_EQ(&t.m(), game) << "the same level goes on";
   EXPECT_FALSE(t.m().IsEnd);
   EXPECT_FALSE(t.player().isShen);
-  EXPECT_TRUE(t.page().aim->activeSelf());
+  EXPECT_FALSE(t.page().aim->activeSelf()) << "the reticle waits for the next lean";
   EXPECT_FALSE(t.page().redArea->object().activeSelf());
   EXPECT_EQ(t.m().yuYouCount, 1);
   EXPECT_FALSE(first.object().activeSelf()) << "the paid inmate stays gone";
@@ -246,10 +258,13 @@ TEST(MoneyThrow, TheTutorialHandShowsOnlyOnTheFirstLevelOfTheKind) {
   }
 }
 
-TEST(MoneyThrow, TheBotWinsEveryVariantThroughThePointer) {
+TEST(MoneyThrow, TheBotWinsEveryVariantWithAPersonsReactionForSeedsOneToTen) {
+  // The inmates' glances are drawn from the seed, and so is the bot's reaction time.
   for (int level : MoneyLevels()) {
-    for (uint64_t seed : {2u, 7u}) {
-      SCOPED_TRACE(level);
+    int wins = 0;
+    double slowest = 0;
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
       engine::testing::TempDir dir;
       engine::Prefs::Open(dir.path() / "prefs.db")->SetInt("CurLevel", level);
       engine::testing::HarnessOptions o;
@@ -263,14 +278,69 @@ TEST(MoneyThrow, TheBotWinsEveryVariantThroughThePointer) {
       ASSERT_TRUE(h.WaitUntilShown(kScreen));
       auto bot = MiniGameKinds::MakeBot(12);
       ASSERT_TRUE(bot);
-      const bool won = h.RunUntil(
+      const double start = h.time();
+      double paid = -1;
+      const bool ended = h.RunUntil(
           [&] {
             bot->Update(h.engine());
+            if (paid < 0 && ZhaoYuYouManager::Instance() && ZhaoYuYouManager::Instance()->IsEnd) paid = h.time();
             return h.Find("Canvas/Final") != nullptr;
           },
           120);
-      ASSERT_TRUE(won);
-      EXPECT_TRUE(h.Find("Canvas/Final/Completed")) << bot->Summary();
+      ASSERT_TRUE(ended);
+      const bool won = h.Find("Canvas/Final/Completed") != nullptr;
+      EXPECT_TRUE(won) << bot->Summary();
+      if (won) {
+        ++wins;
+        slowest = std::max(slowest, paid - start);
+      }
+    }
+    EXPECT_EQ(wins, 10) << "level " << level;
+    std::printf("money level %d: %d of 10 won, the slowest in %.1f s\n", level, wins, slowest);
+  }
+}
+
+TEST(MoneyThrow, TheReticleShowsOnlyWhileThePlayerLeansOut) {
+  Throw t(Tutorial());
+  t.StartPlaying();
+  t.Distract();
+  EXPECT_FALSE(t.page().aim->activeInHierarchy()) << "hidden behind cover";
+  t.Down(engine::Vec2(360, 500));
+  EXPECT_TRUE(t.page().aim->activeInHierarchy()) << "shown as he leans out";
+  t.h.Advance(1.2);
+  EXPECT_TRUE(t.page().aim->activeInHierarchy());
+  t.Up();
+  EXPECT_FALSE(t.page().aim->activeInHierarchy()) << "gone as he pulls back";
+}
+
+TEST(MoneyThrow, AnInmateCountsUnderTheReticleAnywhereOnHisBody) {
+  // Heights on the inmate, in world units from his feet; and beside him, where nothing of him is.
+  struct Case {
+    const char* where;
+    engine::Vec3 offset;
+    bool counts;
+  };
+  const std::vector<Case> cases{{"chest", {0, YuYouCtrl::kCenterHeight, 0}, true},
+                                {"knees", {0, 0.45f, 0}, true},
+                                {"head", {0, 1.75f, 0}, true},
+                                {"beside his knees", {1.4f, 0.45f, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Throw t(Tutorial());
+    t.StartPlaying();
+    t.Distract();
+    YuYouCtrl& y = t.inmate(0);
+    auto fingerFor = [&] {
+      const engine::Vec2 target(t.player().mCam->WorldToScreenPoint(y.transform().position() + c.offset));
+      return target - (engine::Vec2(t.page().AimScreenPos()) - t.finger);
+    };
+    t.Down(engine::Vec2(360, 400));
+    const double end = t.h.time() + 2;
+    while (t.h.time() < end) t.Move(fingerFor());
+    if (c.counts) {
+      EXPECT_GT(y.curProgressTime, 0.5f);
+    } else {
+      EXPECT_EQ(y.curProgressTime, 0.0f);
     }
   }
 }
