@@ -71,12 +71,13 @@ void HuanWeiZhiManager::Play() {
         .Bind(*GO);
   }
   // Swap() swapCount times: the first after delay + 2 s, then one every swapInterval.
-  for (int i = 0; i < swapCount; ++i) Invoke([this] { Swap(); }, delay + kFirstSwapAfter + float(i) * swapInterval);
+  Invoke([this] { Swap(); }, delay + kFirstSwapAfter);
   if (huanWeiZhiCha) huanWeiZhiCha->SetFang(index);
 }
 
 void HuanWeiZhiManager::Swap() {
   ++curSwapCount;
+  if (curSwapCount < swapCount) Invoke([this] { Swap(); }, swapInterval);
   const auto [r1, r2] = PickPair(engine().random(), lastR1);
   lastR1 = r1;
   if (!parent || size_t(std::max(r1, r2)) >= cups.size() || !cups[size_t(r1)] || !cups[size_t(r2)]) return;
