@@ -8,7 +8,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween.h"
 #include "game/base/msg_center.h"
+#include "engine/physics/collider.h"
 #include "game/minigames/cups/huan_wei_zhi_cha.h"
+#include "game/minigames/cups/huan_wei_zhi_clicker.h"
 #include "game/minigames/cups/ui_huan_wei_zhi.h"
 #include "game/screens/ui_manager.h"
 #include "game/services/audio_manager.h"
@@ -31,6 +33,13 @@ void HuanWeiZhiManager::CheckLevel(std::vector<std::string>& problems) const {
   for (const auto& c : cups) found += c ? 1 : 0;
   if (cups.size() != 3 || found != 3)
     problems.push_back("HuanWeiZhiManager: cups: the shuffle needs 3 cups, the level gives " + std::to_string(found));
+  for (const auto& c : cups) {
+    if (!c) continue;
+    if (!c->GetComponent<engine::Collider>())
+      problems.push_back("HuanWeiZhiManager: cups: " + c->name() + " has no collider for the tap's ray");
+    if (!c->GetComponent<HuanWeiZhiClicker>())
+      problems.push_back("HuanWeiZhiManager: cups: " + c->name() + " has no HuanWeiZhiClicker");
+  }
   if (!coin) problems.push_back("HuanWeiZhiManager: coin: missing");
   if (!parent) problems.push_back("HuanWeiZhiManager: parent: missing (the pivot of a swap)");
   if (swapCount < 1) problems.push_back("HuanWeiZhiManager: swapCount: at least 1 swap");

@@ -33,7 +33,10 @@ bool PaiZhaoManager::IsTutorial() const {
 }
 
 void PaiZhaoManager::CheckLevel(std::vector<std::string>& problems) const {
-  if (!player) problems.push_back("PaiZhaoManager: player: missing (the prisoner, with a PaiZhaoCha)");
+  if (!player)
+    problems.push_back("PaiZhaoManager: player: missing (the prisoner, with a PaiZhaoCha)");
+  else if (!player->GetComponent<PaiZhaoCha>())
+    problems.push_back("PaiZhaoManager: player: " + player->name() + " has no PaiZhaoCha");
   if (!c) problems.push_back("PaiZhaoManager: c: missing (the photo camera)");
   if (!sceneCam) problems.push_back("PaiZhaoManager: sceneCam: missing (the scene camera)");
   if (!fxXiangJi) problems.push_back("PaiZhaoManager: fxXiangJi: missing (the camera flash)");

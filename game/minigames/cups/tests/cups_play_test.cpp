@@ -123,6 +123,7 @@ TEST(CupShuffle, TheCoinTravelsWithItsCupThroughEverySwap) {
   while (seen < s.m().swapCount) {
     ASSERT_TRUE(s.h.RunUntil([&] { return s.m().curSwapCount > seen; }, 3));
     ++seen;
+    EXPECT_TRUE(s.Playing("6_BeiZiZhuan")) << "swap " << seen << " is heard";
     // The turn: two cups leave their places and the third stays.
     s.h.Advance(s.m().swapTime + 0.05);
     int moved = 0;

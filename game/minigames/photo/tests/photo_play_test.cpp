@@ -112,6 +112,7 @@ TEST(PosturePhoto, EachPhotoIsTheSecondCamerasOwnSmallTexture) {
   EXPECT_FALSE(cam.enabled()) << "the photo camera waits";
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.page().ris[size_t(i)]->object().activeSelf());
   s.Shoot();
+  EXPECT_TRUE(s.Playing("10_KuaiMen")) << "the shutter clicks";
   ASSERT_EQ(s.m().renderTextures.size(), 1u);
   auto& rt = *s.m().renderTextures[0];
   EXPECT_EQ(rt.width(), PaiZhaoManager::kPhotoWidth);
@@ -123,7 +124,10 @@ TEST(PosturePhoto, EachPhotoIsTheSecondCamerasOwnSmallTexture) {
   EXPECT_TRUE(cam.enabled());
   s.h.Step(2);
   EXPECT_FALSE(cam.enabled()) << "on for the two frames of the capture";
-  s.h.Advance(1.05);
+  EXPECT_FALSE(s.Playing("complete"));
+  s.h.Advance(0.8);
+  EXPECT_TRUE(s.Playing("complete")) << "0.8 s after the shutter";
+  s.h.Advance(0.25);
   s.SwipeLeft();
   s.Shoot();
   ASSERT_EQ(s.m().renderTextures.size(), 2u);
