@@ -42,7 +42,19 @@ TEST(PostureTutorial, TheFixedOrderGuidedStepByStepWins) {
   EXPECT_EQ(s.Marks(), (std::vector<std::string>{"right", "right", "right"}));
   ASSERT_TRUE(s.h.WaitUntilShown("Canvas/Final/Completed", 1));
   EXPECT_EQ(s.StoredLevel(), Tutorial() + 1);
-  EXPECT_FALSE(s.h.prefs().GetInt("LockOrder")) << "the next level draws a new order";
+}
+
+TEST(PosturePhoto, AWinLiftsTheStoredOrderSoTheNextLevelDrawsAgain) {
+  Studio s(Shuffled());
+  s.StartPlaying();
+  EXPECT_EQ(s.h.prefs().GetInt("LockOrder"), 1) << "the order is stored for retries";
+  const std::vector<int> asked = s.m().matchOrder;
+  for (int i = 0; i < 3; ++i) {
+    s.TurnTo(asked[size_t(i)]);
+    s.ShootAndWait();
+  }
+  ASSERT_TRUE(s.h.WaitUntilShown("Canvas/Final/Completed", 3));
+  EXPECT_EQ(s.h.prefs().GetInt("LockOrder"), 0);
 }
 
 TEST(PostureTutorial, AWrongPhotoStopsTheGuidance) {
