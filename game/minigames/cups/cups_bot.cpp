@@ -1,5 +1,6 @@
 #include "game/minigames/cups/cups_bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +28,16 @@ int NearestCup(const HuanWeiZhiManager& m, engine::Vec2 at) {
   }
   return best;
 }
+// One cup stands clearly higher than the others: the coin under it is in sight.
+bool ACupIsHeldUp(const HuanWeiZhiManager& m) {
+  float low = std::numeric_limits<float>::max(), high = -low;
+  for (const auto& c : m.cups) {
+    if (!c) return false;
+    low = std::min(low, c->transform().position().y);
+    high = std::max(high, c->transform().position().y);
+  }
+  return high - low > 0.3f;
+}
 }  // namespace
 
 std::optional<engine::Vec2> CupsBot::CupOnScreen(const HuanWeiZhiManager& m, int cup) {
@@ -44,8 +55,8 @@ void CupsBot::Update(engine::Engine& engine) {
   engine::Camera* cam = engine::Camera::main();
   if (!m || !cam || tapped_) return;
   if (!followed_) {
-    // The coin shows under the lifted cup: the cup over it is the one to follow.
-    if (!m->coin || !m->coin->activeInHierarchy()) return;
+    // The coin shows while its cup is held up: the cup over it is the one to follow.
+    if (!m->coin || !m->coin->activeInHierarchy() || !ACupIsHeldUp(*m)) return;
     const float coinX = cam->WorldToScreenPoint(m->coin->transform().position()).x;
     int best = -1;
     float bestDx = std::numeric_limits<float>::max();
