@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
@@ -64,6 +65,12 @@ class GpuDevice {
   virtual int TakeDrawCalls() { int d = drawCalls_; drawCalls_ = 0; return d; }
   // Shader programs that failed to build, for the log (each once).
   virtual bool ProgramOk(const Shader&, int /*pass*/) { return true; }
+  // The colour a render texture holds, as RGBA rows from the top; false (rgba empty) when this
+  // device has drawn nothing into it (the null device never has).
+  virtual bool ReadPixels(RenderTexture& /*target*/, std::vector<uint8_t>& rgba) {
+    rgba.clear();
+    return false;
+  }
   // Releases everything (the GL context is about to go).
   virtual void Shutdown();
 

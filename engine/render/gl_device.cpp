@@ -82,6 +82,27 @@ class GlDevice final : public GpuDevice {
   bool isNull() const override { return false; }
   void SetScreenFramebuffer(uint32_t name) override { screenFbo_ = name; }
 
+  bool ReadPixels(RenderTexture& rt, std::vector<uint8_t>& rgba) override {
+    rgba.clear();
+    const GpuHandle& fbo = rt.framebuffer();
+    if (!fbo.name || rt.gpu().device != generation()) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.name);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const int w = rt.width(), h = rt.height();
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    // GL rows start at the bottom.
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+      std::swap_ranges(rgba.begin() + std::ptrdiff_t(size_t(y) * row), rgba.begin() + std::ptrdiff_t(size_t(y + 1) * row),
+                       rgba.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row));
+    return glGetError() == GL_NO_ERROR;
+  }
+
   void Shutdown() override {
     // The context goes with the window; its objects go with it.
     GpuDevice::Shutdown();

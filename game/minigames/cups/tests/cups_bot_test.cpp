@@ -1,0 +1,29 @@
+// The autoplay bot follows the coin's cup with its eyes and taps it, in every variant.
+#include "cups_fixture.h"
+
+#include "game/flow/mini_game_kind.h"
+
+using namespace lockup;
+using namespace lockup::testing;
+
+TEST(CupsBot, FollowsTheCoinInEveryVariantForTheSeeds) {
+  for (auto [level, variant] : CupLevels()) {
+    int wins = 0;
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE("variant " + std::to_string(variant) + " seed " + std::to_string(seed));
+      Shuffle s(level, seed);
+      s.StartPlaying();
+      std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(4);
+      ASSERT_TRUE(bot) << "the cup kind has a bot";
+      s.h.RunUntil(
+          [&] {
+            bot->Update(s.h.engine());
+            return s.h.Find("Canvas/Final") != nullptr;
+          },
+          30);
+      if (s.h.Find("Canvas/Final/Completed")) ++wins;
+      EXPECT_EQ(bot->Summary(), "tapped the followed cup");
+    }
+    EXPECT_GE(wins, 9) << "variant " << variant;
+  }
+}
