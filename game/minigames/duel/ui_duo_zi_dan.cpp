@@ -82,6 +82,11 @@ void UIDuoZiDan::ShowNice() {
   Pop(nice.get());
 }
 
+void UIDuoZiDan::ShowUnluck() {
+  AudioManager::PlayAudio("lose");
+  if (unluck) minigame::PopBanner(unluck->object(), kUnluckFade, false);
+}
+
 void UIDuoZiDan::ShowOmg() {
   if (omgs.empty()) return Pop(nullptr);
   engine::Image* banner = omgs[size_t(index) % omgs.size()].get();
