@@ -21,7 +21,6 @@ class UIDuoZiDan : public UIBase {
  public:
   static constexpr float kHintAfter = 1;     // the dodge hint shows this long after the screen
   static constexpr float kHideAfter = 0.5f;  // hints go this long after a touch
-  static constexpr float kNiceHeight = 128;
   static constexpr float kUnluckFade = 1.2f;  // the loss cue stays this long before it fades
 
   engine::Ref<engine::Image> nice;

@@ -15,11 +15,6 @@
 
 #include "engine/core/input.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
-#include "engine/render/renderable.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/testing.h"
 #include "game/flow/mini_game_kind.h"
 #include "game/minigames/dodgeball/ai_runner.h"
@@ -31,6 +26,7 @@
 #include "game/minigames/dodgeball/za_ren_cam_ctrl.h"
 #include "game/minigames/dodgeball/za_ren_manager.h"
 #include "game/minigames/tests/kind_fixture.h"
+#include "game/minigames/tests/screen_boxes.h"
 
 namespace lockup::testing {
 
@@ -122,50 +118,12 @@ struct Match : KindFixture {
         seconds);
   }
 
-  // The phone's shape, as a window resized to it.
-  void SetScreen(int width, int height) {
-    auto& screen = h.engine().Get<engine::Screen>();
-    screen.width = width;
-    screen.height = height;
-    h.Step(1);
-  }
-  // Where a widget is drawn on the screen, in pixels (y up); empty when it is hidden.
-  std::optional<engine::Rect> ScreenRectOf(std::string_view path) {
-    engine::SceneObject* o = h.Find(path);
-    auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect) return std::nullopt;
-    if (auto* ui = h.engine().Find<engine::UiSystem>()) ui->LayoutAll();
-    engine::Canvas* canvas = o->GetComponentInParent<engine::Canvas>();
-    const engine::Camera* camera = canvas ? canvas->rootCanvas()->camera() : nullptr;
-    engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    for (const engine::Vec3& c : rect->GetWorldCorners()) {
-      const engine::Vec2 p = engine::RectTransformUtility::WorldToScreenPoint(camera, c);
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-    }
-    return engine::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-  }
-  // Where an actor's drawn meshes are on the screen, through the match's camera; empty when
-  // nothing of it is drawn.
+  void SetScreen(int width, int height) { testing::SetScreen(h, width, height); }
+  std::optional<engine::Rect> ScreenRectOf(std::string_view path) { return testing::ScreenRectOf(h, path); }
+  // Through the match's camera.
   std::optional<engine::Rect> ScreenBoxOf(engine::SceneObject& actor) {
     engine::Camera* cam = m().camCtrl ? m().camCtrl->GetCam() : nullptr;
-    if (!cam || !actor.activeInHierarchy()) return std::nullopt;
-    engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    bool any = false;
-    for (engine::Component* c : actor.GetComponentsInChildren<engine::Component>()) {
-      auto* r = dynamic_cast<engine::Renderable*>(c);
-      engine::Bounds b;
-      if (!r || !r->GetWorldBounds(b)) continue;
-      for (int i = 0; i < 8; ++i) {
-        const engine::Vec3 corner{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y, i & 4 ? b.max().z : b.min().z};
-        const engine::Vec3 p = cam->WorldToScreenPoint(corner);
-        lo = glm::min(lo, engine::Vec2(p));
-        hi = glm::max(hi, engine::Vec2(p));
-        any = true;
-      }
-    }
-    if (!any) return std::nullopt;
-    return engine::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return cam ? testing::ScreenBoxOf(*cam, actor) : std::nullopt;
   }
 
   std::unique_ptr<AutoplayBot> bot;
