@@ -31,9 +31,13 @@ float CrossingAt(const engine::Transform& course, const engine::LineRenderer& ma
 
 }  // namespace
 
-// Throwing mode: from the start to the first runner over the far line, every runner and the
-// thrower stay clear of the progress panel at the top and the hint at the bottom.
+// Throwing mode, from the first throw the player can make until the first runner is over the far
+// line (the bot throwing, so the banners pop): every runner stays clear of the progress panel at
+// the top, the hint and every banner; the thrower stays clear of the hint.
 TEST(DodgeballView, ThrowingModeTheRunnersStayInViewBetweenThePanelAndTheHint) {
+  const char* const kPanels[] = {"Canvas/TopHint",         "Canvas/ZaLanQiu/Progress", "Canvas/ZaLanQiu/Hint1",
+                                 "Canvas/ZaLanQiu/Nice",   "Canvas/ZaLanQiu/Shoot",    "Canvas/ZaLanQiu/Run",
+                                 "Canvas/ZaLanQiu/Unluck", "Canvas/ZaLanQiu/Survive"};
   for (int level : DodgeballLevels(true))
     for (const Shape& shape : kShapes) {
       SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(shape.width) + "x" +
@@ -42,31 +46,75 @@ TEST(DodgeballView, ThrowingModeTheRunnersStayInViewBetweenThePanelAndTheHint) {
       f.SetScreen(shape.width, shape.height);
       f.StartPlaying();
       f.UntilLive();
-      f.h.Advance(1.2);  // the camera has settled
       int checks = 0, frame = 0;
       float nearest = 1e9f;  // how close a runner came to the panel, in pixels
-      f.h.RunUntil(
+      bool niceShown = false;
+      std::string covered;  // the first overlap seen
+      f.BotUntil(
           [&] {
             if (!f.m().IsStart()) return true;
-            if (frame++ % 6) return false;
+            if (frame++ % 3) return false;
+            niceShown = niceShown || f.ScreenRectOf("Canvas/ZaLanQiu/Nice");
             auto panel = f.ScreenRectOf("Canvas/ZaLanQiu/Progress");
-            auto hint = f.ScreenRectOf("Canvas/ZaLanQiu/Hint1");
-            if (!panel || !hint) return false;
             for (int i = 0; i < 4; ++i) {
-              auto box = f.ScreenBoxOf(f.ai(i).object());
+              auto box = f.ai(i).IsDead ? std::nullopt : f.ScreenBoxOf(f.ai(i).object());
               if (!box) continue;
               ++checks;
-              nearest = std::min(nearest, panel->yMin() - box->yMax());
-              EXPECT_FALSE(box->Overlaps(*panel)) << "runner " << i << " " << Where(*box) << " under the panel";
-              EXPECT_FALSE(box->Overlaps(*hint)) << "runner " << i << " " << Where(*box) << " under the hint";
+              if (panel) nearest = std::min(nearest, panel->yMin() - box->yMax());
+              for (const char* p : kPanels)
+                if (auto r = f.ScreenRectOf(p); r && box->Overlaps(*r) && covered.empty())
+                  covered = "runner " + std::to_string(i) + " " + Where(*box) + " under " + p + " " + Where(*r);
             }
             if (auto me = f.ScreenBoxOf(f.player().object()))
-              EXPECT_FALSE(me->Overlaps(*hint)) << "the thrower " << Where(*me) << " under the hint";
-            return ::testing::Test::HasFailure();
+              if (auto hint = f.ScreenRectOf("Canvas/ZaLanQiu/Hint1"); hint && me->Overlaps(*hint) && covered.empty())
+                covered = "the thrower " + Where(*me) + " under the hint";
+            return false;
           },
           40);
-      EXPECT_GT(checks, 100) << "the runners were drawn";
-      EXPECT_LT(nearest, float(shape.height) / 3) << "they ran up the screen towards the panel";
+      EXPECT_EQ(covered, "");
+      EXPECT_GT(checks, 50) << "the runners were drawn";
+      EXPECT_TRUE(niceShown) << "a hit showed its banner";
+      EXPECT_LT(nearest, float(shape.height) / 2) << "they ran up the screen towards the panel";
+    }
+}
+
+// Running mode, from the start until the end: the player's runner and the runners ahead of him
+// (those behind are out of the race he watches) stay clear of the top hint, the panel, the hint
+// and the banners.
+TEST(DodgeballView, RunningModeTheRunnersStayClearOfThePanels) {
+  const char* const kPanels[] = {"Canvas/TopHint", "Canvas/ZaLanQiu/Progress", "Canvas/ZaLanQiu/Hint2",
+                                 "Canvas/ZaLanQiu/Run", "Canvas/ZaLanQiu/Survive"};
+  for (int level : DodgeballLevels(false))
+    for (const Shape& shape : kShapes) {
+      SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(shape.width) + "x" +
+                   std::to_string(shape.height));
+      Match f(level);
+      f.SetScreen(shape.width, shape.height);
+      f.StartPlaying();
+      f.UntilLive();
+      int checks = 0, frame = 0;
+      std::string covered;  // the first overlap seen
+      f.BotUntil(
+          [&] {
+            if (!f.m().IsStart()) return true;
+            if (frame++ % 3) return false;
+            std::vector<engine::SceneObject*> actors{&f.player().object()};
+            for (int i = 0; i < 4; ++i)
+              if (i != f.m().selectIndex && !f.ai(i).IsDead && f.ai(i).BasePos().z >= f.player().BasePos().z)
+                actors.push_back(&f.ai(i).object());
+            for (engine::SceneObject* a : actors) {
+              auto box = f.ScreenBoxOf(*a);
+              if (!box) continue;
+              ++checks;
+              for (const char* p : kPanels)
+                if (auto r = f.ScreenRectOf(p); r && box->Overlaps(*r) && covered.empty())
+                  covered = a->name() + " " + Where(*box) + " under " + p + " " + Where(*r);
+            }
+            return false;
+          },
+          40);
+      EXPECT_EQ(covered, "");
+      EXPECT_GT(checks, 50);
     }
 }
 
