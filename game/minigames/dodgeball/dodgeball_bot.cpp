@@ -21,6 +21,7 @@
 namespace lockup {
 
 namespace {
+constexpr float kRadToDeg = 57.29578f;
 constexpr float kAimAt = 1.0f;           // height the bot aims a ball to arrive at
 constexpr float kAimTolerance = 0.25f;   // degrees
 constexpr float kMaxStep = 40;           // pixels the finger moves in a frame
@@ -98,9 +99,17 @@ void DodgeballBot::Throw(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
     led.y = kAimAt;
     if (!AimAt(from, led, m.speed, g, yaw, pitch, t)) return;
   }
-  const float dx = std::clamp(yaw, m.originX - ZaRenManager::kYawRange, m.originX + ZaRenManager::kYawRange) - m.x;
-  const float dy = std::clamp(pitch, ZaRenManager::kMinPitch, ZaRenManager::kMaxPitch) - m.y;
-  if (std::fabs(dx) < kAimTolerance && std::fabs(dy) < kAimTolerance && m.AimLineShown()) {
+  // Where the drawn arc points now: the direction of its first step.
+  float aimYaw = m.originX, aimPitch = ZaRenManager::kRestPitch;
+  const bool arc = m.AimLineShown() && m.aimLine && m.aimLine->poses.size() > 2;
+  if (arc) {
+    const engine::Vec3 d = m.aimLine->poses[1] - m.aimLine->poses[0];
+    aimYaw = std::atan2(d.x, d.z) * kRadToDeg;
+    aimPitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
+  }
+  const float dx = std::clamp(yaw, m.originX - ZaRenManager::kYawRange, m.originX + ZaRenManager::kYawRange) - aimYaw;
+  const float dy = std::clamp(pitch, ZaRenManager::kMinPitch, ZaRenManager::kMaxPitch) - aimPitch;
+  if (std::fabs(dx) < kAimTolerance && std::fabs(dy) < kAimTolerance && arc) {
     releasePlanned_ = true;
     reaction_.Later(engine, [this, &engine] {
       releasePlanned_ = false;
@@ -113,7 +122,7 @@ void DodgeballBot::Throw(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
   }
   engine::Vec2 step{dx / (m.sx * Phone::XScale), dy / (m.sy * Phone::YScale)};
   // The first move must carry the finger past the drag threshold before aiming counts.
-  if (!m.AimLineShown() && glm::length(step) < kMaxStep) step = {kMaxStep, 0};
+  if (!arc && glm::length(step) < kMaxStep) step = {kMaxStep, 0};
   const float len = glm::length(step);
   if (len > kMaxStep) step *= kMaxStep / len;
   Move(engine, pointer_ + step);
