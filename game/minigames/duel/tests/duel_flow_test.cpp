@@ -1,6 +1,7 @@
 // Duels on the main scene, played with drags and taps on the duel's touch area.
 #include "duel_fixture.h"
 
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
 
@@ -76,6 +77,8 @@ static void SecondChance(bool dodge) {
   Duel f(TwoWaves());
   f.StartPlaying();
   const float standing = f.defender().head()->transform().position().y;
+  ASSERT_TRUE(f.m().cam);
+  const engine::Vec3 view = f.m().cam->transform().position();
   f.DodgeWave();
   f.ThrowBack();
   ASSERT_TRUE(f.h.RunUntil([&] { return f.m().roundCount == 1; }, 3));
@@ -86,6 +89,7 @@ static void SecondChance(bool dodge) {
   EXPECT_EQ(f.m().killerName, second.object().name());
   ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/BtnAdRetry", 5)) << "a wave was won: the second chance is offered";
   EXPECT_LT(f.defender().head()->transform().position().y, standing * 0.5f) << "he lies on the floor";
+  EXPECT_GT(glm::length(f.m().cam->transform().position() - view), 1) << "the camera pulled back to show the fall";
 
   f.host().Answer("internalIsVideoAdsReady", true);
   f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video");
@@ -103,6 +107,7 @@ static void SecondChance(bool dodge) {
   EXPECT_FLOAT_EQ(f.defender().x, 0.5f);
   f.h.Step(2);
   EXPECT_NEAR(f.defender().head()->transform().position().y, standing, 0.05f) << "he stands up again";
+  EXPECT_NEAR(glm::length(f.m().cam->transform().position() - view), 0, 1e-3f) << "the camera is back";
   ASSERT_TRUE(f.UntilThrown()) << "the runner runs in again with a fresh object";
   if (dodge) {
     f.DodgeWave();
