@@ -118,6 +118,36 @@ TEST(DodgeballView, RunningModeTheRunnersStayClearOfThePanels) {
     }
 }
 
+// After a second chance the runners start again behind the start line, clear of the hint that
+// shows again.
+TEST(DodgeballView, ThrowingModeAfterASecondChanceTheRunnersStartClearOfTheHint) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    Match f(First(true));
+    f.SetScreen(shape.width, shape.height);
+    f.StartPlaying();
+    f.UntilLive();
+    ASSERT_TRUE(f.h.RunUntil([&] { return !f.m().IsStart(); }, 20)) << "a runner crossed";
+    f.host().Answer("internalIsVideoAdsReady", true);
+    f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video");
+    ASSERT_TRUE(f.Tap("Canvas/Final/BtnAdRetry"));
+    ASSERT_TRUE(f.h.RunUntil([&] { return f.h.Find("Canvas/ZaLanQiu/Hint1") && !f.h.Find("Canvas/Final"); }, 10));
+    int checks = 0;
+    for (int k = 0; k < 20; ++k) {
+      auto hint = f.ScreenRectOf("Canvas/ZaLanQiu/Hint1");
+      ASSERT_TRUE(hint);
+      for (int i = 0; i < 4; ++i) {
+        auto box = f.ai(i).IsDead ? std::nullopt : f.ScreenBoxOf(f.ai(i).object());
+        if (!box) continue;
+        ++checks;
+        EXPECT_FALSE(box->Overlaps(*hint)) << "runner " << i << " " << Where(*box) << " under " << Where(*hint);
+      }
+      f.h.Advance(0.1);
+    }
+    EXPECT_GT(checks, 0) << "a runner runs again";
+  }
+}
+
 // The aim arc ends in a ring on the ground, the ball comes down in it, and a finger dragged
 // further up throws further.
 TEST(DodgeballView, ThrowingModeTheRingShowsWhereTheBallLandsAndDraggingUpThrowsFurther) {
