@@ -26,6 +26,8 @@ constexpr float kAimAt = 1.0f;           // height the bot aims a ball to arrive
 constexpr float kAimTolerance = 0.25f;   // degrees
 constexpr float kMaxStep = 40;           // pixels the finger moves in a frame
 constexpr float kBodyLow = 0.3f, kBodyHigh = 1.45f;  // heights a ball can hit the runner at
+constexpr float kStraight = 0.1f;        // sideways speed below which a runner runs straight on
+constexpr float kHurry = 0.75f;          // the part of the course past which the bot throws anyway
 constexpr float kMarkerLead = 0.9f;      // from the ground marker showing to the ball leaving the hand
 constexpr float kWeaveEdge = 1.5f;         // where the runner turns back while weaving
 
@@ -84,12 +86,22 @@ void DodgeballBot::Throw(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
     return;
   }
   if (releasePlanned_) return;  // the finger is on its way up
-  // The runner nearest the far line, led by where it will be when the ball gets there: the
-  // release lands a reaction later, the ball leaves the hand a moment after.
+  // The runner nearest the far line, of those running straight on when there are any (a runner
+  // stepping aside may turn back while the ball flies), led by where it will be when the ball
+  // gets there: the release lands a reaction later, the ball leaves the hand a moment after.
+  auto straight = [&](const Runner& r) {
+    return !r.Base || std::fabs(glm::dot(r.dir, r.Base->transform().right())) < kStraight;
+  };
   Runner* target = nullptr;
-  for (auto& r : m.aiRunners)
-    if (r && r->isMoving && !r->IsDead && (!target || r->CurProgress() > target->CurProgress())) target = r.get();
+  for (auto& r : m.aiRunners) {
+    if (!r || !r->isMoving || r->IsDead) continue;
+    const bool better = !target || (straight(*r) != straight(*target) ? straight(*r)
+                                                                      : r->CurProgress() > target->CurProgress());
+    if (better) target = r.get();
+  }
   if (!target || !inHand) return;
+  // One stepping aside is worth a wait, unless it is near the line.
+  const bool worth = straight(*target) || target->CurProgress() > kHurry;
   const engine::Vec3 from = me.lanQiu->transform().position();
   const float g = -engine.Get<engine::PhysicsWorld>().gravity().y;
   const float ahead = reaction_.Next(engine) + ZaRenManager::kThrowDelay;
@@ -109,7 +121,7 @@ void DodgeballBot::Throw(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
   }
   const float dx = std::clamp(yaw, m.originX - ZaRenManager::kYawRange, m.originX + ZaRenManager::kYawRange) - aimYaw;
   const float dy = std::clamp(pitch, ZaRenManager::kMinPitch, ZaRenManager::kMaxPitch) - aimPitch;
-  if (std::fabs(dx) < kAimTolerance && std::fabs(dy) < kAimTolerance && arc) {
+  if (std::fabs(dx) < kAimTolerance && std::fabs(dy) < kAimTolerance && arc && worth) {
     releasePlanned_ = true;
     reaction_.Later(engine, [this, &engine] {
       releasePlanned_ = false;
