@@ -2,7 +2,7 @@
 // Plays dodgeball for `lockup --autoplay` through the pointer, as a good player would, from what
 // the screen shows, each decision landing a person's reaction time later. Throwing mode: presses
 // on the touch area once a ball is in the hand, drags until the aim line leads the runner nearest
-// the far line by the time the release takes, releases. Running mode: holds a finger down and
+// the far line (of those running straight on) by the time the release takes, releases. Running mode: holds a finger down and
 // slides it to steer off the ground marker of a coming throw or the line of a ball in the air
 // (read from where the ball is drawn, frame to frame), weaving across the course while neither is.
 
