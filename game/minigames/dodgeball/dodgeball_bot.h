@@ -1,8 +1,10 @@
 #pragma once
-// Plays dodgeball for `lockup --autoplay` through the pointer, as a good player would. Throwing
-// mode: presses on the touch area, drags until the aim line leads the runner nearest the far
-// line, releases. Running mode: holds a finger down and slides it to steer off the line of any
-// ball in the air, weaving across the course while none is.
+// Plays dodgeball for `lockup --autoplay` through the pointer, as a good player would, from what
+// the screen shows, each decision landing a person's reaction time later. Throwing mode: presses
+// on the touch area once a ball is in the hand, drags until the aim line leads the runner nearest
+// the far line (of those running straight on) by the time the release takes, releases. Running mode: holds a finger down and
+// slides it to steer off the ground marker of a coming throw or the line of a ball in the air
+// (read from where the ball is drawn, frame to frame), weaving across the course while neither is.
 
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/person_reaction.h"
 
 namespace engine {
 class Engine;
@@ -20,11 +23,6 @@ namespace lockup {
 
 class Runner;
 class ZaRenManager;
-
-// The yaw and pitch (degrees, in the manager's aim terms) that send a ball launched at `speed`
-// from `from` through `to` on the low arc; false when the ball cannot reach it.
-bool AimAt(const engine::Vec3& from, const engine::Vec3& to, float speed, float gravity, float& yaw, float& pitch,
-           float& flightTime);
 
 class DodgeballBot : public AutoplayBot {
  public:
@@ -42,9 +40,19 @@ class DodgeballBot : public AutoplayBot {
   engine::Vec2 pointer_{0, 0};
   int throws_ = 0;
   int dodged_ = 0;
-  std::vector<engine::Ref<engine::SceneObject>> passed_;  // balls already behind the runner
-  int side_ = 1;  // the way the runner weaves while nothing is in the air
-  int waitFrames_ = 0;
+  struct Seen {
+    engine::Ref<engine::SceneObject> ball;
+    engine::Vec3 at;  // where it was drawn the frame before
+    bool passed;      // behind the runner
+  };
+  PersonReaction reaction_;
+  std::vector<Seen> seen_;
+  int side_ = 1;     // the way the runner weaves while nothing is in the air
+  float want_ = 0;   // the way the finger steers, as decided a reaction ago
+  float planned_ = 0;
+  bool pressPlanned_ = false, releasePlanned_ = false;
+  bool thrown_ = false;
+  double markerSeenAt_ = -1;  // when the ground marker showing now came up  // released, and the ball not yet seen leaving the hand
 };
 
 }  // namespace lockup

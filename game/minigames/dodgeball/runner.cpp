@@ -314,7 +314,7 @@ void Runner::SetToIndex(int index, engine::SceneObject& startPoint, float dst) {
   isRunner = true;
   Base = &startPoint;
   IndexPos = startPoint.transform().TransformPoint(
-      {float(index) - 1.5f, kHeight, engine().random().Range(-2.5f, -0.5f)});
+      {float(index) - 1.5f, kHeight, engine().random().Range(kRestartFar, kRestartNear)});
   Face(startPoint.transform().forward());
   transform().SetPosition(IndexPos);
   if (anim) anim->Play("Run", 0, 0);

@@ -26,6 +26,9 @@ class Runner : public BaseBehaviour, public engine::TriggerHandler {
 
  public:
   static constexpr float kHeight = 0.84f;         // of a runner's origin above the course frame
+  // A runner back for a second chance starts this far behind the start line (near enough to stay
+  // clear of the screen's hint at the bottom).
+  static constexpr float kRestartNear = -0.3f, kRestartFar = -1.0f;
   static constexpr float kSideLimit = 4;          // sideways, either way of the course's middle
   static constexpr float kHitHeight = 0.75f;      // a ball above this counts
   static constexpr float kHitFallSpeed = 1;       // or one moving up or down faster than this

@@ -99,7 +99,7 @@ void ZaRenManager::StartRun() {
       aiRunners[size_t(selectIndex)]->RunToStartPoint(start);
     if (uiZaLanQiu) uiZaLanQiu->SetShooter(selectIndex);
     aimTime = Now() + 4.5;
-    shootTime = Now() + 5;
+    shootTime = aimTime + kAIShootAfter;
     ShowAimLine(false);
     if (camCtrl && runCam) camCtrl->SwitchToFollow(*runCam, runner->IndexPos, d);
   } else {
@@ -133,18 +133,26 @@ void ZaRenManager::Update() {
     uiZaLanQiu->SetPointProgress(kPlayerIndex, runner->CurProgress());
 }
 
+bool AimAt(const engine::Vec3& from, const engine::Vec3& to, float speed, float gravity, float& yaw, float& pitch,
+           float& flightTime) {
+  const engine::Vec3 d = to - from;
+  const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  if (flat < 1e-3f || speed <= 0 || gravity <= 0) return false;
+  const float v2 = speed * speed;
+  const float root = v2 * v2 - gravity * (gravity * flat * flat + 2 * d.y * v2);
+  if (root < 0) return false;
+  const float theta = std::atan((v2 - std::sqrt(root)) / (gravity * flat));
+  yaw = std::atan2(d.x, d.z) * kRadToDeg;
+  pitch = theta * kRadToDeg;
+  flightTime = flat / (speed * std::cos(theta));
+  return true;
+}
+
 void ZaRenManager::AIThrower(double now) {
-  engine::Random& random = engine().random();
   if (now > aimTime) {
     aimTime += kAIPeriod;
-    const engine::Vec3 b = runner ? runner->BasePos() : engine::Vec3(0, 0, 1);
-    const float bx = b.x, bz = b.z;
-    const float c = std::clamp(bz / 3, 0.0f, 10.0f);
-    const float bearing = bz != 0 ? std::atan(bx / bz) * kRadToDeg : 0;
-    SetXY(originX + bearing + (11 - c) * random.Range(-1.0f, 1.0f),
-          random.Range(0.0f, 15.0f) + std::clamp(bz / 30, 0.0f, 1.0f) * 15);
-    CalcAngle();
-    drawTime = now + std::clamp(bz / 20, 0.0f, 1.9f);
+    AIAim(now);
+    drawTime = now;
   }
   if (now > shootTime) {
     shootTime += kAIPeriod;
@@ -152,7 +160,7 @@ void ZaRenManager::AIThrower(double now) {
   }
   if (now > drawTime) {
     drawTime += kAIPeriod;
-    hideTime = now + 0.5;
+    hideTime = now + kMarkerTime;
     ShowAimLine(true);
     if (aimLine) aimLine->DrawLine(dir);
   }
@@ -160,6 +168,31 @@ void ZaRenManager::AIThrower(double now) {
     hideTime += kAIPeriod;
     ShowAimLine(false);
   }
+}
+
+// The AI thrower aims at where the runner will be when the ball gets there, if he runs straight
+// on, with a sideways scatter that narrows as he gets down the course.
+void ZaRenManager::AIAim(double now) {
+  engine::Random& random = engine().random();
+  if (!runner || !startPoint || !aimLine) return;
+  const engine::Transform& course = startPoint->transform();
+  const engine::Vec3 b = runner->BasePos();
+  const float c = std::clamp(b.z / 3, 0.0f, 10.0f);
+  const float scatter = std::max(aimScatter - c, 1.0f) * random.Range(-1.0f, 1.0f);
+  const engine::Vec3 from = aimLine->transform().position();
+  const float g = -engine().Get<engine::PhysicsWorld>().gravity().y;
+  const float leave = float(shootTime - now) + kThrowDelay;
+  float yaw = originX, pitch = originY, flight = 0;
+  for (int i = 0; i < 3; ++i) {
+    engine::Vec3 to = course.TransformPoint({b.x, 0, b.z + runner->fSpeed * (leave + flight)});
+    to.y = course.position().y + kAIAimHeight;
+    if (!AimAt(from, to, speed, g, yaw, pitch, flight)) {
+      pitch = kMaxPitch;
+      break;
+    }
+  }
+  SetXY(yaw + scatter, pitch);
+  CalcAngle();
 }
 
 void ZaRenManager::SetXY(float a, float b) {
@@ -247,6 +280,8 @@ void ZaRenManager::CreateLanQiu() {
       at = runner->lanQiu->transform().position();
       rot = runner->lanQiu->transform().rotation();
     }
+    // From where the aim arc starts, so the ball comes down in the ring the arc showed.
+    if (aimLine) at = aimLine->transform().position();
   } else if (aimLine) {
     at = aimLine->transform().position();
     engine::Vec3 axis = engine().random().InsideUnitSphere();
@@ -346,6 +381,7 @@ void ZaRenManager::Register(engine::TypeRegistry& registry) {
       .Field("sx", &ZaRenManager::sx)
       .Field("sy", &ZaRenManager::sy)
       .Field("leftRightSpeed", &ZaRenManager::leftRightSpeed)
+      .Field("aimScatter", &ZaRenManager::aimScatter)
       .Field("speed", &ZaRenManager::speed)
       .Field("x", &ZaRenManager::x)
       .Field("y", &ZaRenManager::y)

@@ -30,6 +30,11 @@ class UIZaLanQiu;
 class ZaRenAimLine;
 class ZaRenCamCtrl;
 
+// The yaw and pitch (degrees, in the manager's aim terms) that send a ball launched at `speed`
+// from `from` through `to` on the low arc; false when the ball cannot reach it.
+bool AimAt(const engine::Vec3& from, const engine::Vec3& to, float speed, float gravity, float& yaw, float& pitch,
+           float& flightTime);
+
 class ZaRenManager : public MiniGame<ZaRenManager> {
   LOCKUP_COMPONENT(ZaRenManager)
 
@@ -45,6 +50,9 @@ class ZaRenManager : public MiniGame<ZaRenManager> {
   static constexpr int kPlayerIndex = 4;
   static constexpr double kNever = std::numeric_limits<double>::infinity();
   static constexpr double kAIPeriod = 2;  // every deadline of the AI thrower moves on by this
+  static constexpr double kAIShootAfter = 0.5;  // from the AI's aim to its throw
+  static constexpr float kAIAimHeight = 0.9f;   // the AI aims its ball to meet a runner this high
+  static constexpr double kMarkerTime = 1.2;    // the coming throw's ground marker shows from the aim on
 
   engine::Ref<SpinBottle> spinBottle;
   engine::Ref<engine::SceneObject> startPoint, endPoint;
@@ -60,6 +68,9 @@ class ZaRenManager : public MiniGame<ZaRenManager> {
   bool isShooting = true;
   float sx = 0.08f, sy = 0.06f;
   float leftRightSpeed = 1;
+  // Level asset: the AI thrower's sideways scatter in degrees near the start line; it narrows by
+  // a degree for every 3 units the runner is down the course, to one degree at the least.
+  float aimScatter = 11;
 
   float speed = 15;
   float x = 0, y = kRestPitch;
@@ -110,6 +121,7 @@ class ZaRenManager : public MiniGame<ZaRenManager> {
   void CreateLanQiu();
   void ShootLanQiu();
   void AIThrower(double now);
+  void AIAim(double now);
   void ShowAimLine(bool shown);
   void Place(engine::Transform& t, int place);
   void StopMusic();

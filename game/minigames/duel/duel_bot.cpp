@@ -15,6 +15,7 @@
 #include "game/minigames/duel/defender.h"
 #include "game/minigames/duel/duo_zi_dan_aim_line.h"
 #include "game/minigames/duel/duo_zi_dan_manager.h"
+#include "game/minigames/duel/ui_duo_zi_dan.h"
 #include "game/minigames/duel/weapon.h"
 
 namespace lockup {
@@ -44,6 +45,8 @@ int DuelBot::SafeSide(const Weapon& weapon, const Defender& defender) {
   return PathDistance(line->poses, left) >= PathDistance(line->poses, right) ? -1 : 1;
 }
 
+static bool Drawn(const Weapon& w) { return w.aimLine && w.aimLine->object().activeInHierarchy(); }
+
 void DuelBot::Press(engine::Engine& engine, engine::Vec2 at) {
   engine.Get<engine::Input>().Push({engine::PointerPhase::Down, 0, at});
   finger_ = at;
@@ -58,47 +61,73 @@ void DuelBot::Release(engine::Engine& engine) {
   movesLeft_ = 0;
 }
 
-void DuelBot::Update(engine::Engine& engine) {
-  DuoZiDanManager* m = DuoZiDanManager::Instance();
-  Defender* d = m ? m->defender.get() : nullptr;
-  if (!m || !d || m->GameOver()) return Release(engine);
+int DuelBot::WantedSide(DuoZiDanManager& m, const Defender& d) {
+  const engine::Transform& dt = d.object().transform();
+  const Weapon* threat = nullptr;
+  float nearest = std::numeric_limits<float>::max();
+  for (auto& a : m.curAttackers) {
+    Weapon* w = a ? a->weapon.get() : nullptr;
+    if (!w || !w->object().activeInHierarchy()) continue;
+    if (Drawn(*w)) {
+      if (std::find(seenLines_.begin(), seenLines_.end(), w) == seenLines_.end()) seenLines_.emplace_back(w);
+      continue;  // still aiming: the line follows the head
+    }
+    if (std::find(seenLines_.begin(), seenLines_.end(), w) == seenLines_.end()) continue;
+    const float ahead = glm::dot(w->object().transform().position() - dt.position(), dt.forward());
+    if (ahead < -kPastDefender) continue;
+    if (ahead < nearest) {
+      nearest = ahead;
+      threat = w;
+    }
+  }
+  return threat ? SafeSide(*threat, d) : 0;
+}
+
+void DuelBot::Lean(engine::Engine& engine, int side) {
+  if (holding_ && side != side_) Release(engine);
+  if (side == 0 || holding_) return;
   const auto& screen = engine.Get<engine::Screen>();
   const float w = float(screen.width), h = float(screen.height);
-  const engine::Vec2 centre{w * 0.5f, h * 0.45f};
+  Press(engine, {side < 0 ? w * 0.7f : w * 0.3f, h * 0.45f});
+  side_ = side;
+  movesLeft_ = kDragFrames;
+  step_ = float(side) * w * 0.65f / float(kDragFrames);
+  ++dodges_;
+}
 
-  if (m->canFanJi && !d->IsDead()) {
-    Release(engine);
-    const double now = engine.clock().time();
-    if (now >= nextTap_) {
+void DuelBot::Update(engine::Engine& engine) {
+  reaction_.Update(engine);
+  DuoZiDanManager* m = DuoZiDanManager::Instance();
+  Defender* d = m ? m->defender.get() : nullptr;
+  if (!m || !d || m->GameOver()) {
+    reaction_.Cancel();
+    planned_ = 0;
+    tapPlanned_ = false;
+    return Release(engine);
+  }
+  const auto& screen = engine.Get<engine::Screen>();
+  const engine::Vec2 centre{float(screen.width) * 0.5f, float(screen.height) * 0.45f};
+
+  // The throw-back hint on the screen: a tap.
+  UIDuoZiDan* page = m->Page();
+  const bool hint2 = page && page->hint2 && page->hint2->activeInHierarchy();
+  if (!hint2) tapPlanned_ = false;
+  if (hint2 && !tapPlanned_) {
+    tapPlanned_ = true;
+    reaction_.Later(engine, [this, &engine, centre] {
+      Release(engine);
       engine.Get<engine::Input>().Push({engine::PointerPhase::Down, 0, centre});
       engine.Get<engine::Input>().Push({engine::PointerPhase::Up, 0, centre});
-      nextTap_ = now + kTapGap;
       ++throws_;
-    }
-    return;
+    });
   }
 
-  // The first object on its way whose line is set: thrown, or about to leave the hand.
-  const Weapon* threat = nullptr;
-  for (auto& a : m->curAttackers) {
-    const Weapon* wpn = a ? a->weapon.get() : nullptr;
-    if (!wpn || wpn->IsComplete() || wpn->isShowAimLine || wpn->showTime <= 0) continue;
-    if (!threat || (wpn->isAttack && !threat->isAttack) || (wpn->isAttack == threat->isAttack && wpn->t > threat->t))
-      threat = wpn;
+  const int wanted = WantedSide(*m, *d);
+  if (wanted != planned_) {
+    planned_ = wanted;
+    reaction_.Later(engine, [this, &engine, wanted] { Lean(engine, wanted); });
   }
-  if (!threat || d->isReady || d->IsDead()) return Release(engine);
-
-  const int side = SafeSide(*threat, *d);
-  if (holding_ && side != side_) return Release(engine);  // lift, and lean the other way next frame
-  if (!holding_) {
-    Press(engine, {side < 0 ? w * 0.7f : w * 0.3f, centre.y});
-    side_ = side;
-    movesLeft_ = kDragFrames;
-    step_ = float(side) * w * 0.65f / float(kDragFrames);
-    ++dodges_;
-    return;
-  }
-  if (movesLeft_ > 0) {
+  if (holding_ && movesLeft_ > 0) {
     --movesLeft_;
     finger_.x += step_;
     engine.Get<engine::Input>().Push({engine::PointerPhase::Move, 0, finger_});

@@ -4,6 +4,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "game/base/res_center.h"
 #include "game/base/tools.h"
@@ -30,6 +31,10 @@ int DuoZiDanManager::RoundCount() const {
 UIDuoZiDan* DuoZiDanManager::Page() const { return ScreenAs<UIDuoZiDan>(); }
 
 void DuoZiDanManager::Prepare() {
+  if (cam) {
+    camPos_ = cam->transform().position();
+    camEuler_ = cam->transform().eulerAngles();
+  }
   curAttackers = attackers;
   for (auto* wave : {&attackers1, &attackers2})
     for (auto& a : *wave)
@@ -154,6 +159,14 @@ void DuoZiDanManager::GameLose() {
   if (Global* g = Global::Instance()) Flurry::LogEvent("DuoZiDan", g->CurLevelName, killerName);
   isEnd = true;
   if (UIDuoZiDan* page = Page()) page->ShowUnluck();
+  // He falls back towards the camera: it pulls back so the fall is seen.
+  if (cam && loseView) {
+    engine::Transform& t = cam->transform();
+    engine::Tweens::Move(t, loseView->transform().position(), kLoseViewTime).SetEase(engine::Ease::OutQuad).Bind(cam->object());
+    engine::Tweens::Rotate(t, loseView->transform().eulerAngles(), kLoseViewTime)
+        .SetEase(engine::Ease::OutQuad)
+        .Bind(cam->object());
+  }
   Invoke(
       [this] {
         if (roundCount != 0)
@@ -168,6 +181,11 @@ bool DuoZiDanManager::Resume() {
   canFanJi = false;
   isEnd = false;
   isSecondChance = true;
+  if (cam) {
+    engine::Tweens::Kill(&cam->transform());
+    cam->transform().SetPosition(camPos_);
+    cam->transform().SetEulerAngles(camEuler_);
+  }
   if (UIDuoZiDan* page = Page()) page->ShowPoint(roundCount, RoundCount());
   StartAttacks();
   if (defender) defender->Revert();
@@ -186,6 +204,8 @@ void DuoZiDanManager::Register(engine::TypeRegistry& registry) {
       .Field("attackers1", &DuoZiDanManager::attackers1)
       .Field("attackers2", &DuoZiDanManager::attackers2)
       .Field("mingZhongYanWu", &DuoZiDanManager::mingZhongYanWu)
+      .Field("cam", &DuoZiDanManager::cam)
+      .Field("loseView", &DuoZiDanManager::loseView)
       .Field("curAttackers", &DuoZiDanManager::curAttackers)
       .Field("roundCount", &DuoZiDanManager::roundCount)
       .Field("canFanJi", &DuoZiDanManager::canFanJi)

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/content/asset.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "game/minigames/duel/weapon_type.h"
 #include "game/minigames/mini_game.h"
 
 namespace engine {
+class Camera;
 struct Template;
 class TypeRegistry;
 }  // namespace engine
@@ -34,10 +36,14 @@ class DuoZiDanManager : public MiniGame<DuoZiDanManager> {
   static constexpr float kLoseDelay = 1.5f;     // from the hit to the result
   static constexpr float kThrowBackDistance = 20;
   static constexpr float kThrowBackTime = 2;
+  static constexpr float kLoseViewTime = 0.6f;  // the camera pulls back to show the fall
 
   engine::Ref<Defender> defender;
   std::vector<engine::Ref<Attacker>> attackers, attackers1, attackers2;
   engine::Asset<engine::Template> mingZhongYanWu;
+  // Level asset: the duel's camera, and where it pulls back to when the defender falls.
+  engine::Ref<engine::Camera> cam;
+  engine::Ref<engine::SceneObject> loseView;
   std::vector<engine::Ref<Attacker>> curAttackers;
   int roundCount = 0;  // waves won so far
   bool canFanJi = false;
@@ -77,6 +83,7 @@ class DuoZiDanManager : public MiniGame<DuoZiDanManager> {
   void StartWave(const std::vector<engine::Ref<Attacker>>& next);
   void StartAttacks();
   void ThrowBack();
+  engine::Vec3 camPos_{0}, camEuler_{0};  // the camera's place before any fall
 };
 
 }  // namespace lockup

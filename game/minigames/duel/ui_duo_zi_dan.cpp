@@ -74,12 +74,20 @@ void UIDuoZiDan::Pop(engine::Image* banner) {
     AudioManager::PlayAudio("complete");
 }
 
-void UIDuoZiDan::ShowNice() {
-  if (auto* rect = nice ? nice->object().GetComponent<engine::RectTransform>() : nullptr) {
-    engine::Vec2 at = rect->anchoredPosition;
-    rect->SetAnchoredPosition({at.x, kNiceHeight});
-  }
-  Pop(nice.get());
+// The banner keeps the place the screen gives it, low and clear of the falling attacker.
+void UIDuoZiDan::ShowNice() { Pop(nice.get()); }
+
+void UIDuoZiDan::ShowUnluck() {
+  AudioManager::PlayAudio("lose");
+  // Nothing to do now: the hints go at once.
+  StopAllInvokes();
+  hintPulse_.Kill();
+  hint2Pulse_.Kill();
+  gestureMove_.Kill();
+  Hide(GestureParent());
+  Hide(hint.get());
+  Hide(hint2.get());
+  if (unluck) minigame::PopBanner(unluck->object(), kUnluckFade, false);
 }
 
 void UIDuoZiDan::ShowOmg() {

@@ -21,10 +21,10 @@ class UIDuoZiDan : public UIBase {
  public:
   static constexpr float kHintAfter = 1;     // the dodge hint shows this long after the screen
   static constexpr float kHideAfter = 0.5f;  // hints go this long after a touch
-  static constexpr float kNiceHeight = 128;
+  static constexpr float kUnluckFade = 1.2f;  // the loss cue stays this long before it fades
 
   engine::Ref<engine::Image> nice;
-  engine::Ref<engine::Image> unluck;  // hidden; nothing shows it
+  engine::Ref<engine::Image> unluck;  // the loss cue, up until the result screen
   engine::Ref<engine::SceneObject> hint;
   std::vector<engine::Ref<engine::Image>> omgs;
   engine::Ref<engine::SceneObject> hint2;
@@ -36,7 +36,8 @@ class UIDuoZiDan : public UIBase {
   void Close() override;
   void ShowPoint(int cur, int max);
   void ShowNice();
-  void ShowUnluck() {}
+  // The loss cue: the "OUCH!" banner and a sad sting as the defender falls.
+  void ShowUnluck();
   void ShowOmg();
   void ShowHint();
   void HideHint();

@@ -12,9 +12,9 @@ const WeaponInfo kTable[kWeaponTypeCount] = {
     {{-0.08f, -0.15f, 0}, 0, 0, 0.4f, true, kHeavyThrow, 0.8f},           // TiePen
     {{-0.04f, 0.01f, 0}, 0, 0, 0.4f, true, kHeavyThrow, 0.8f},            // LaJiTong
     {{0.01f, -0.03f, 0}, 0, 0, 0.4f, true, kHeavyThrow, 0.8f},            // XiangZi
-    {{0.12f, -0.17f, 0}, 0.4f, 0.4f, 0.3333f, false, kThrow, 0.7f},       // TiaoLiaoPing
-    {{0.01f, -0.14f, 0}, 0.4f, 0.4f, 0.3333f, false, kThrow, 0.7f},       // FeiZao
-    {{0.02f, -0.13f, 0}, 0.4f, 0.4f, 0.3333f, false, kThrow, 0.7f},       // ShiTou
+    {{0, 0.05f, 0}, 0.4f, 0.4f, 0.3333f, false, kThrow, 0.7f},            // TiaoLiaoPing, the neck through the fist
+    {{0.01f, -0.04f, 0}, 0.4f, 0.4f, 0.3333f, false, kThrow, 0.7f},       // FeiZao
+    {{0.02f, -0.03f, 0}, 0.4f, 0.4f, 0.3333f, false, kThrow, 0.7f},       // ShiTou
     {{0.11f, -0.28f, 0}, 0.4f, 0.6f, 0.4f, true, kThrow, 0.7f},           // PingDiGuo
     {{0.07f, -0.22f, 0.4f}, 0.4f, 0.6f, 0.4f, true, kThrow, 0.7f},        // ShuiGuan
     {{0.09f, -0.21f, 0.25f}, 0.4f, 0.6f, 0.4f, true, kThrow, 0.7f},       // BanShou

@@ -23,8 +23,10 @@
 #include "game/minigames/dodgeball/spin_bottle.h"
 #include "game/minigames/dodgeball/ui_za_lan_qiu.h"
 #include "game/minigames/dodgeball/za_ren_aim_line.h"
+#include "game/minigames/dodgeball/za_ren_cam_ctrl.h"
 #include "game/minigames/dodgeball/za_ren_manager.h"
 #include "game/minigames/tests/kind_fixture.h"
+#include "game/minigames/tests/screen_boxes.h"
 
 namespace lockup::testing {
 
@@ -114,6 +116,14 @@ struct Match : KindFixture {
           return done();
         },
         seconds);
+  }
+
+  void SetScreen(int width, int height) { testing::SetScreen(h, width, height); }
+  std::optional<engine::Rect> ScreenRectOf(std::string_view path) { return testing::ScreenRectOf(h, path); }
+  // Through the match's camera.
+  std::optional<engine::Rect> ScreenBoxOf(engine::SceneObject& actor) {
+    engine::Camera* cam = m().camCtrl ? m().camCtrl->GetCam() : nullptr;
+    return cam ? testing::ScreenBoxOf(*cam, actor) : std::nullopt;
   }
 
   std::unique_ptr<AutoplayBot> bot;

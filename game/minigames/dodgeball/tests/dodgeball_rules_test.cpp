@@ -240,9 +240,14 @@ TEST(DodgeballRules, TheAimLineSamplesTheFlightBackToTheLaunchHeight) {
     EXPECT_EQ(line.object().GetComponent<engine::LineRenderer>()->positionCount(), 33);
   }
   line.DrawLine({0.5f, 0.3f, 0.5f});
-  auto* lr = line.object().GetComponent<engine::LineRenderer>();
-  ASSERT_EQ(lr->positionCount(), 2);
-  EXPECT_NEAR(glm::length(lr->GetPosition(1) - (p0 + engine::Vec3(32, 0, 32))), 0, 1e-3f) << "flat, not re-normalised";
+  EXPECT_NEAR(glm::length(line.poses[1] - (p0 + engine::Vec3(32, 0, 32))), 0, 1e-3f) << "flat, not re-normalised";
+  EXPECT_EQ(line.object().GetComponent<engine::LineRenderer>()->positionCount(), 0) << "the arc gives way";
+  ASSERT_TRUE(line.marker);
+  ASSERT_EQ(line.marker->positionCount(), 2) << "to the ground marker";
+  engine::Vec3 end = p0 + engine::Vec3(32, 0, 32);
+  end.y = line.groundHeight;
+  EXPECT_NEAR(glm::length(line.marker->GetPosition(1) - end), 0, 1e-3f) << "drawn on the ground";
+  EXPECT_TRUE(line.landRing->positions.empty()) << "no landing ring for a marker";
 }
 
 TEST(DodgeballRules, TheContentCheckNamesTheFileTheObjectAndTheMissingPart) {

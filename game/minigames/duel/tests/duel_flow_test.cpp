@@ -1,6 +1,7 @@
 // Duels on the main scene, played with drags and taps on the duel's touch area.
 #include "duel_fixture.h"
 
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
 
@@ -70,9 +71,14 @@ TEST(DuelFlow, AHitInWaveOneIsAPlainLossNamingTheThrower) {
   EXPECT_EQ(f.StoredLevel(), TwoWaves());
 }
 
-TEST(DuelFlow, AHitInWaveTwoOffersASecondChanceThatReplaysWaveTwo) {
+// After a hit in wave two the player takes the second chance, and then dodges the replayed wave or
+// stands still in it.
+static void SecondChance(bool dodge) {
   Duel f(TwoWaves());
   f.StartPlaying();
+  const float standing = f.defender().head()->transform().position().y;
+  ASSERT_TRUE(f.m().cam);
+  const engine::Vec3 view = f.m().cam->transform().position();
   f.DodgeWave();
   f.ThrowBack();
   ASSERT_TRUE(f.h.RunUntil([&] { return f.m().roundCount == 1; }, 3));
@@ -82,6 +88,8 @@ TEST(DuelFlow, AHitInWaveTwoOffersASecondChanceThatReplaysWaveTwo) {
   ASSERT_TRUE(f.h.RunUntil([&] { return f.defender().IsDead(); }, 8));
   EXPECT_EQ(f.m().killerName, second.object().name());
   ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/BtnAdRetry", 5)) << "a wave was won: the second chance is offered";
+  EXPECT_LT(f.defender().head()->transform().position().y, standing * 0.5f) << "he lies on the floor";
+  EXPECT_GT(glm::length(f.m().cam->transform().position() - view), 1) << "the camera pulled back to show the fall";
 
   f.host().Answer("internalIsVideoAdsReady", true);
   f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video");
@@ -97,11 +105,38 @@ TEST(DuelFlow, AHitInWaveTwoOffersASecondChanceThatReplaysWaveTwo) {
   EXPECT_FALSE(f.m().attackers[0]->object().activeSelf());
   EXPECT_FALSE(f.defender().IsDead());
   EXPECT_FLOAT_EQ(f.defender().x, 0.5f);
+  f.h.Step(2);
+  EXPECT_NEAR(f.defender().head()->transform().position().y, standing, 0.05f) << "he stands up again";
+  EXPECT_NEAR(glm::length(f.m().cam->transform().position() - view), 0, 1e-3f) << "the camera is back";
   ASSERT_TRUE(f.UntilThrown()) << "the runner runs in again with a fresh object";
-  f.DodgeWave();
-  f.ThrowBack();
-  ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/Completed", 5));
-  EXPECT_EQ(f.StoredLevel(), TwoWaves() + 1);
+  if (dodge) {
+    f.DodgeWave();
+    f.ThrowBack();
+    ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/Completed", 5));
+    EXPECT_EQ(f.StoredLevel(), TwoWaves() + 1);
+  } else {
+    ASSERT_TRUE(f.h.RunUntil([&] { return f.defender().IsDead(); }, 8)) << "standing still, the object hits again";
+    ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/Failed", 5));
+    EXPECT_EQ(f.StoredLevel(), TwoWaves());
+  }
+}
+
+TEST(DuelFlow, AHitInWaveTwoOffersASecondChanceThatReplaysWaveTwo) { SecondChance(true); }
+TEST(DuelFlow, AfterTheSecondChanceStandingStillIsHitAgain) { SecondChance(false); }
+
+// A hit reads as a loss before the result screen: the defender falls and the "OUCH!" banner shows.
+TEST(DuelFlow, AHitShowsTheFallAndTheLossCueBeforeTheResult) {
+  Duel f(TwoWaves());
+  f.StartPlaying();
+  const float standing = f.defender().head()->transform().position().y;
+  ASSERT_TRUE(f.h.RunUntil([&] { return f.defender().IsDead(); }, 8));
+  EXPECT_TRUE(f.Shown("Unluck"));
+  EXPECT_TRUE(f.Playing("lose"));
+  f.h.Advance(1.2);
+  EXPECT_FALSE(f.h.Find("Canvas/Final")) << "the fall is seen first";
+  EXPECT_LT(f.defender().head()->transform().position().y, standing * 0.5f) << "down on the floor";
+  EXPECT_TRUE(f.Shown("Unluck"));
+  ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/Failed", 2));
 }
 
 TEST(DuelFlow, ThreeWavesCountToThree) {
