@@ -49,7 +49,7 @@ int LitIcons(const UIRengFeiBiao& page) {
 int DartsBot::Wanted(int needed, int dartsLeft, float waited) {
   if (dartsLeft <= 0 || needed <= 0) return 0;
   const float share = float(needed) / float(dartsLeft);
-  return int(std::ceil(share * std::pow(0.85f, std::floor(waited / 3))));
+  return int(std::ceil(share * std::pow(0.9f, std::floor(std::max(waited - 8, 0.0f) / 4))));
 }
 
 void DartsBot::Update(engine::Engine& engine) {
@@ -62,31 +62,77 @@ void DartsBot::Update(engine::Engine& engine) {
   // The marker where the screen shows it, and how it moves.
   const engine::Vec2 marker = engine::RectTransformUtility::WorldToScreenPoint(ui->uiCamera.get(), page->aim->transform().position());
   const float dt = std::max(engine.clock().deltaTime(), 1e-4f);
-  const engine::Vec2 velocity = last_ ? (marker - *last_) / dt : engine::Vec2(0);
-  last_ = marker;
+  const double now = engine.clock().time();
+  if (!seen_.empty() && glm::length(marker - seen_.front()) > kJump * dt) {
+    // The marker jumped to another path: the jumps keep a beat, which a person soon feels.
+    seen_.clear();
+    if (lastJump_ >= 0 && now - lastJump_ > kBeat) jumpEvery_ = now - lastJump_;
+    lastJump_ = now;
+  }
+  seen_.insert(seen_.begin(), marker);
+  if (seen_.size() > 3) seen_.resize(3);
   // The dart back in the hand: ready to throw.
   FeiBiaoShou* hand = m->feiBiaoShou.get();
-  const bool ready = hand && hand->feiBiao && hand->feiBiao->activeInHierarchy();
+  const bool held = hand && hand->feiBiao && hand->feiBiao->activeInHierarchy();
+  if (!held) {
+    tapped_ = false;
+    heldSince_ = -1;
+  } else if (heldSince_ < 0) {
+    heldSince_ = now;
+  }
+  // A person waits for the hand to settle with its new dart; a tap that changed nothing is tried again.
+  const bool ready = held && now - heldSince_ >= kSettle;
+  if (tapped_ && !reaction_.Waiting() && now - tappedAt_ > kSettle) tapped_ = false;
   int score = 0, target = 0;
   if (std::sscanf(page->curScore->text.c_str(), "%d/%d", &score, &target) != 2) return;
   const int left = LitIcons(*page);
-  if (!ready || left <= 0 || score >= target || reaction_.Waiting()) {
-    waitingSince_ = -1;
+  if (!ready || tapped_ || left <= 0 || score >= target) {
+    waitingSince_ = -1;  // the patience starts again with the next dart
     return;
   }
-  const double now = engine.clock().time();
   if (waitingSince_ < 0) waitingSince_ = now;
-  const auto points = PointsUnder(*m->cam, *m->feiBiaoPan, marker + velocity * reaction_.Next(engine));
-  if (!points || *points < Wanted(target - score, left, float(now - waitingSince_))) return;
+  if (reaction_.Waiting() || seen_.size() < 3) return;
+  const engine::Vec2 v = (seen_[0] - seen_[1]) / dt;
+  const engine::Vec2 a = (seen_[0] - 2.0f * seen_[1] + seen_[2]) / (dt * dt);
+  const float ahead = reaction_.Next(engine) + dt;  // the tap counts at the start of the frame after
+  if (jumpEvery_ > 0) {
+    double nextJump = lastJump_ + jumpEvery_;
+    while (nextJump < now) nextJump += jumpEvery_;
+    if (now + ahead + kMargin >= nextJump) return;  // the marker would jump before the dart goes
+  }
+  const int wanted = Wanted(target - score, left, float(now - waitingSince_));
+  std::optional<int> points;
+  // The spot, a little either side of it and a little earlier and later, must all be worth it:
+  // the middle of a segment, not its edge.
+  const engine::Vec2 spot = marker + v * ahead + 0.5f * a * ahead * ahead;
+  const engine::Vec2 around[] = {{0, 0}, {kRoom, 0}, {-kRoom, 0}, {0, kRoom}, {0, -kRoom}};
+  for (const engine::Vec2& d : around) {
+    const auto p = PointsUnder(*m->cam, *m->feiBiaoPan, spot + d);
+    if (!p || *p < wanted) return;
+    if (d == engine::Vec2(0)) points = p;
+  }
+  for (float t : {ahead - kMargin, ahead + kMargin}) {
+    const auto p = PointsUnder(*m->cam, *m->feiBiaoPan, marker + v * t + 0.5f * a * t * t);
+    if (!p || *p < wanted) return;
+  }
   RengFeiBiaoCtrl* touch = page->object().GetComponentInChildren<RengFeiBiaoCtrl>();
   auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
   if (!at) return;
   const engine::Vec2 tap = *at;
-  reaction_.Later(engine, [&engine, tap] { engine::testing::QueueTap(engine, tap); });
+  tapped_ = true;
+  reaction_.Later(engine, [this, &engine, tap] {
+    tappedAt_ = engine.clock().time();
+    engine::testing::QueueTap(engine, tap);
+  });
   ++throws_;
   points_ += *points;
+  aimed_.push_back(*points);
 }
 
-std::string DartsBot::Summary() const { return Tools::Join(throws_, " darts aimed at ", points_, " points"); }
+std::string DartsBot::Summary() const {
+  std::string each;
+  for (int p : aimed_) each += " " + std::to_string(p);
+  return Tools::Join(throws_, " darts aimed at ", points_, " points (", each.empty() ? "" : each.substr(1), ")");
+}
 
 }  // namespace lockup

@@ -18,7 +18,7 @@ namespace lockup {
 UIRengFeiBiao* RengFeiBiaoManager::Page() const { return ScreenAs<UIRengFeiBiao>(); }
 
 void RengFeiBiaoManager::CheckLevel(std::vector<std::string>& problems) const {
-  const std::string at = "object \"" + object().name() + "\": RengFeiBiaoManager: ";
+  const std::string at = object().transform().Path() + ": RengFeiBiaoManager: ";
   if (!feiBiaoPan) problems.push_back(at + "feiBiaoPan: no board (FeiBiaoPan)");
   else if (!feiBiaoPan->center) problems.push_back(at + "feiBiaoPan: the board has no centre (FeiBiaoPan.center)");
   if (!feiBiaoShou) problems.push_back(at + "feiBiaoShou: no throwing hand (FeiBiaoShou)");
@@ -50,7 +50,7 @@ void RengFeiBiaoManager::Play() {
   if (UIRengFeiBiao* page = Page()) page->SetFeiBiaoCount(maxFeiBiaoCount - feiBiaoCount, maxFeiBiaoCount);
 }
 
-void RengFeiBiaoManager::Update() {
+void RengFeiBiaoManager::LateUpdate() {
   UIRengFeiBiao* page = Page();
   if (!page || !page->isOpen() || !cam || !feiBiaoPan) return;
   page->SetAimPos(engine::Vec2(cam->WorldToScreenPoint(feiBiaoPan->AimPoint())) * scale);

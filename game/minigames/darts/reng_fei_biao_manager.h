@@ -59,7 +59,8 @@ class RengFeiBiaoManager : public MiniGame<RengFeiBiaoManager> {
   void Prepare() override;
   void Play() override;
   bool Resume() override;
-  void Update() override;
+  // After the frame's animation, so the marker sits on the aim point as drawn.
+  void LateUpdate() override;
   float ShadowDistance() const override { return kShadowDistance; }
 
  private:
