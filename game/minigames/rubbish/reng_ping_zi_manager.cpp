@@ -91,6 +91,8 @@ void RengPingZiManager::TryRestart() {
 bool RengPingZiManager::Resume() {
   isSecondChance = true;
   maxBallCount = int(laJiTongs.size()) - index;
+  // The screen was set up as it showed, before the count was known.
+  if (UIRengZhiTuan* page = Page()) page->SetLaJiCount(maxBallCount);
   return false;
 }
 
