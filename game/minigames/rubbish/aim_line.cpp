@@ -45,8 +45,11 @@ void AimLine::SetAimLine(const engine::Vec3& v, int n) {
   for (int i = 0; i < n; ++i) {
     const engine::Vec3 d = poses[size_t(i + 1)] - poses[size_t(i)];
     const float len = lens[size_t(i)];
-    auto h = len > 0 ? physics.Raycast(poses[size_t(i)], d / len, len, engine::kAllLayers, engine::QueryTriggers::Ignore)
-                     : std::nullopt;
+    // A piece of some size strikes where its surface first touches: the line follows its centre.
+    auto h = len <= 0     ? std::nullopt
+             : radius > 0 ? physics.SphereCast(poses[size_t(i)], radius, d / len, len, kStrikes,
+                                               engine::QueryTriggers::Ignore)
+                          : physics.Raycast(poses[size_t(i)], d / len, len, kStrikes, engine::QueryTriggers::Ignore);
     if (!h) {
       lenSum += len;
       continue;
@@ -62,7 +65,7 @@ void AimLine::SetAimLine(const engine::Vec3& v, int n) {
     } else {
       Clear();
     }
-    poses[size_t(i + 1)] = h->point;
+    poses[size_t(i + 1)] = radius > 0 ? poses[size_t(i)] + d / len * h->distance : h->point;
     lens[size_t(i)] = h->distance;
     count_ = i + 2;
     lenSum += lens[size_t(i)];
@@ -85,6 +88,7 @@ void AimLine::Register(engine::TypeRegistry& registry) {
   registry.Register<AimLine>()
       .Field("gravity", &AimLine::gravity)
       .Field("dirPara", &AimLine::dirPara)
+      .Field("radius", &AimLine::radius)
       .Field("dt", &AimLine::dt)
       .Field("lenSum", &AimLine::lenSum)
       .Field("scale", &AimLine::scale);

@@ -1,8 +1,9 @@
 #pragma once
 // The aim line: the flight of a piece launched from the line's own position, sampled as the
 // physics step integrates it and drawn as a polyline that stops at the first thing it would
-// strike; a bin struck by it is highlighted.
+// strike (the piece's centre where its surface first touches); a bin struck by it is highlighted.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -22,10 +23,16 @@ class AimLine : public BaseBehaviour {
   LOCKUP_COMPONENT(AimLine)
 
  public:
+  // The pieces lie on their own layer, which the line passes through (the piece in hand and
+  // those already thrown).
+  static constexpr int kPieceLayer = 10;
+  static constexpr uint32_t kStrikes = ~(1u << kPieceLayer);
+
   std::vector<engine::Vec3> poses{engine::Vec3(0)};
   std::vector<float> lens;
   engine::Vec3 gravity{0, -9.81f, 0};
   float dirPara = 0.5f;
+  float radius = 0;  // the piece's: its centre's line stops where its surface would strike (0: a ray)
   float dt = 0;
   float lenSum = 0;
   engine::Vec2 scale{1, 1};
