@@ -5,6 +5,7 @@
 
 #include "game/minigames/darts/darts_bot.h"
 #include "game/minigames/darts/fei_biao_pan.h"
+#include "game/minigames/tests/content_check.h"
 
 using namespace lockup;
 
@@ -58,12 +59,6 @@ TEST(DartsBot, AsksForAnEvenShareAndLessTheLongerItWaits) {
   EXPECT_EQ(DartsBot::Wanted(0, 3, 0), 0);
 }
 
-#include <algorithm>
-
-#include "engine/content/validator.h"
-#include "engine/testing/harness.h"
-#include "engine/testing/support.h"
-#include "game/lockup.h"
 
 // The content check names the level's file, the object and the field of what a darts game lacks.
 TEST(DartsContentRule, ALevelWithoutABoardOrATargetIsReported) {
@@ -76,15 +71,8 @@ TEST(DartsContentRule, ALevelWithoutABoardOrATargetIsReported) {
   dir.Write("Levels/Level_8_9.template.json", R"({"name": "Level_8_9",
     "components": [{"type": "RengFeiBiaoManager", "feiBiaoPan": {"ref": "Board"}}],
     "children": [{"name": "Board", "components": [{"type": "FeiBiaoPan"}]}]})");
-  engine::testing::HarnessOptions o;
-  o.contentRoots = engine::ContentRootsFor(dir.path());
-  for (auto& root : engine::DefaultContentRoots()) o.contentRoots.push_back(root);
-  engine::testing::Harness h(lockup::Definition(), o);
-  auto report = h.engine().Get<engine::Validator>().Run(h.engine());
-  auto has = [&](const std::string& text) {
-    return std::any_of(report.errors.begin(), report.errors.end(),
-                       [&](const std::string& e) { return e.find(text) != std::string::npos; });
-  };
+  const lockup::testing::ContentCheck check(dir);
+  auto has = [&](const std::string& text) { return check.Has(text); };
   EXPECT_TRUE(has("Levels/Level_8_8.template.json: Level_8_8: RengFeiBiaoManager: feiBiaoPan: no board (FeiBiaoPan)"));
   EXPECT_TRUE(has("Levels/Level_8_8.template.json: Level_8_8: RengFeiBiaoManager: targetScore: no target score to reach (0)"));
   EXPECT_FALSE(has("Level_8_8: RengFeiBiaoManager: feiBiaoShou"));
@@ -92,5 +80,5 @@ TEST(DartsContentRule, ALevelWithoutABoardOrATargetIsReported) {
   EXPECT_TRUE(has("Levels/Level_8_9.template.json: Level_8_9: RengFeiBiaoManager: feiBiaoShou: no throwing hand"));
   EXPECT_TRUE(has("Levels/Level_8_9.template.json: Level_8_9: RengFeiBiaoManager: feiBiao: no dart template"));
   if (::testing::Test::HasFailure())
-    for (auto& e : report.errors) std::printf("%s\n", e.c_str());
+    for (auto& e : check.errors) std::printf("%s\n", e.c_str());
 }

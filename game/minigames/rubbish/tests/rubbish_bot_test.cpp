@@ -2,11 +2,8 @@
 // seeds; and the content check names what a rubbish level lacks.
 #include "rubbish_fixture.h"
 
-#include <algorithm>
-
-#include "engine/content/validator.h"
 #include "game/flow/mini_game_kind.h"
-#include "game/lockup.h"
+#include "game/minigames/tests/content_check.h"
 
 using namespace lockup;
 using namespace lockup::testing;
@@ -44,15 +41,8 @@ TEST(RubbishContentRule, ALevelWithoutBinsIsReported) {
   dir.Write("Levels/Level_9_9.template.json", R"({"name": "Level_9_9",
     "components": [{"type": "RengPingZiManager", "laJiTongs": [{"ref": "Bin"}], "maxBallCount": 0}],
     "children": [{"name": "Bin", "components": [{"type": "LaJiTong"}]}]})");
-  engine::testing::HarnessOptions o;
-  o.contentRoots = engine::ContentRootsFor(dir.path());
-  for (auto& root : engine::DefaultContentRoots()) o.contentRoots.push_back(root);
-  engine::testing::Harness h(lockup::Definition(), o);
-  auto report = h.engine().Get<engine::Validator>().Run(h.engine());
-  auto has = [&](const std::string& text) {
-    return std::any_of(report.errors.begin(), report.errors.end(),
-                       [&](const std::string& e) { return e.find(text) != std::string::npos; });
-  };
+  const lockup::testing::ContentCheck check(dir);
+  auto has = [&](const std::string& text) { return check.Has(text); };
   EXPECT_TRUE(has("Levels/Level_9_8.template.json: Level_9_8: RengPingZiManager: laJiTongs: no bins"));
   EXPECT_FALSE(has("Level_9_8: RengPingZiManager: aimLine"));
   EXPECT_TRUE(has("Levels/Level_9_9.template.json: Level_9_9/Bin: LaJiTong: trigger: no catching area"));
@@ -60,5 +50,5 @@ TEST(RubbishContentRule, ALevelWithoutBinsIsReported) {
   EXPECT_TRUE(has("Levels/Level_9_9.template.json: Level_9_9: RengPingZiManager: ball: no rubbish template"));
   EXPECT_TRUE(has("Levels/Level_9_9.template.json: Level_9_9: RengPingZiManager: maxBallCount: no pieces to throw (0)"));
   if (::testing::Test::HasFailure())
-    for (auto& e : report.errors) std::printf("%s\n", e.c_str());
+    for (auto& e : check.errors) std::printf("%s\n", e.c_str());
 }
