@@ -6,6 +6,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/minigames/darts/fei_biao.h"
+#include "game/minigames/tests/second_chance.h"
 
 using namespace lockup;
 using namespace lockup::testing;
@@ -92,13 +93,8 @@ TEST(DartsPlay, RunningOutOffersOneMoreDartThatCanStillWin) {
   ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/BtnAdRetry", 2)) << "the second chance is offered";
   EXPECT_EQ(f.StoredLevel(), LevelOf("Level_8_1"));
 
-  f.host().Answer("internalIsVideoAdsReady", true);
-  f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video");
   RengFeiBiaoManager* game = &f.m();
-  ASSERT_TRUE(f.Tap("Canvas/Final/BtnAdRetry"));
-  ASSERT_TRUE(f.h.WaitUntilShown(kDarts));
-  ASSERT_TRUE(f.h.WaitUntilHidden("Canvas/Final"));
-  ASSERT_TRUE(f.h.WaitUntilHidden("Canvas/Common/Fade"));
+  TakeSecondChance(f, kDarts);
   EXPECT_EQ(&f.m(), game) << "the same game goes on";
   EXPECT_EQ(f.Icons(), "1") << "exactly one more dart";
   EXPECT_EQ(f.Score(), "20/60") << "the score is kept";
@@ -118,12 +114,7 @@ TEST(DartsPlay, MissingWithTheSecondChanceDartOffersItAgain) {
   f.StartPlaying();
   for (int i = 0; i < 5; ++i) f.ThrowAt(0.7f, 0);
   ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/BtnAdRetry", 4));
-  f.host().Answer("internalIsVideoAdsReady", true);
-  f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video");
-  ASSERT_TRUE(f.Tap("Canvas/Final/BtnAdRetry"));
-  ASSERT_TRUE(f.h.WaitUntilShown(kDarts));
-  ASSERT_TRUE(f.h.WaitUntilHidden("Canvas/Final"));
-  ASSERT_TRUE(f.h.WaitUntilHidden("Canvas/Common/Fade"));
+  TakeSecondChance(f, kDarts);
   f.ThrowAt(0.7f, 0);
   EXPECT_EQ(f.m().feiBiaoCount, 1);
   ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/Failed", 3));

@@ -4,6 +4,7 @@
 #include "rubbish_fixture.h"
 
 #include "engine/render/render_system.h"
+#include "game/minigames/tests/second_chance.h"
 #include "game/services/prefs_manager.h"
 
 using namespace lockup;
@@ -137,13 +138,8 @@ TEST(RubbishPlay, RunningOutAfterFillingABinOffersOnePiecePerBinLeft) {
   ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/BtnAdRetry", 3));
   EXPECT_TRUE(f.Logged({"RengZhiTuan", "Level_9_1", "Bin2_4"}));
   f.host().ClearCalls();
-  f.host().Answer("internalIsVideoAdsReady", true);
-  f.host().PostAfter("internalShowVideoAds", "VideoAdsClosedCallBack", "video");
   RengPingZiManager* game = &f.m();
-  ASSERT_TRUE(f.Tap("Canvas/Final/BtnAdRetry"));
-  ASSERT_TRUE(f.h.WaitUntilShown(kRubbish));
-  ASSERT_TRUE(f.h.WaitUntilHidden("Canvas/Final"));
-  ASSERT_TRUE(f.h.WaitUntilHidden("Canvas/Common/Fade"));
+  TakeSecondChance(f, kRubbish);
   EXPECT_EQ(&f.m(), game);
   EXPECT_EQ(f.m().maxBallCount, 2) << "one piece per bin left";
   EXPECT_EQ(f.Left(), "x2");
