@@ -8,13 +8,33 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/render_system.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
 #include "engine/core/clock.h"
 #include "game/minigames/rubbish/la_ji_tong.h"
 
 namespace lockup {
 
 engine::LineRenderer* AimLine::Line() {
-  if (!line_) line_ = GO->GetComponent<engine::LineRenderer>();
+  if (line_) return line_.get();
+  line_ = GO->GetComponent<engine::LineRenderer>();
+  if (!line_) return nullptr;
+  // Its own copy of the line material, with a dash: a lit texel and a clear one, repeated.
+  auto* rs = engine().Find<engine::RenderSystem>();
+  std::shared_ptr<engine::Material> source = line_->material ? line_->material.ptr
+                                             : rs ? rs->DefaultMaterial(engine::BuiltinShader::Line)
+                                                  : nullptr;
+  if (source) {
+    auto own = std::make_shared<engine::Material>(*source);
+    auto dash = engine::Texture::FromPixels(2, 1, {255, 255, 255, 255, 255, 255, 255, 0});
+    dash->wrap = engine::WrapMode::Repeat;
+    dash->filter = engine::FilterMode::Point;
+    own->SetMainTexture(dash);
+    line_->material.ptr = own;
+    line_->material.path.clear();
+  }
   return line_.get();
 }
 
@@ -76,6 +96,7 @@ void AimLine::SetAimLine(const engine::Vec3& v, int n) {
     line->useWorldSpace = true;
     line->positions.assign(poses.begin(), poses.begin() + count_);
     scale.x = lenSum * 8;
+    if (line->material) line->material->SetMainTextureScale(scale);
   }
 }
 
