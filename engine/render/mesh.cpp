@@ -360,7 +360,7 @@ Mesh Mesh::Quad(const Vec2& size) {
   return m;
 }
 
-Mesh Mesh::Primitive(PrimitiveType type, int segments) {
+Mesh Mesh::Primitive(PrimitiveType type, int segments, float angle) {
   switch (type) {
     case PrimitiveType::Box: return Box();
     case PrimitiveType::Sphere: return Sphere(0.5f, segments, std::max(segments * 2 / 3, 3));
@@ -368,6 +368,7 @@ Mesh Mesh::Primitive(PrimitiveType type, int segments) {
     case PrimitiveType::Capsule: return Capsule(0.5f, 2.0f, segments, std::max(segments / 4, 2));
     case PrimitiveType::Cone: return Cone(0.5f, 1.0f, segments);
     case PrimitiveType::Quad: return Quad();
+    case PrimitiveType::Fan: return Fan(0.5f, angle, segments);
   }
   return Box();
 }

@@ -21,14 +21,14 @@ namespace engine {
 
 enum class MeshTopology { Triangles, Lines };
 
-enum class PrimitiveType { Box, Sphere, Cylinder, Capsule, Cone, Quad };
+enum class PrimitiveType { Box, Sphere, Cylinder, Capsule, Cone, Quad, Fan };
 
 // Enum names as content writes them (see engine/content/field_traits.h).
 template <typename E>
 struct EnumNames;
 template <>
 struct EnumNames<PrimitiveType> {
-  static constexpr std::array<std::string_view, 6> kNames{"Box", "Sphere", "Cylinder", "Capsule", "Cone", "Quad"};
+  static constexpr std::array<std::string_view, 7> kNames{"Box", "Sphere", "Cylinder", "Capsule", "Cone", "Quad", "Fan"};
 };
 
 class Mesh {
@@ -87,8 +87,8 @@ class Mesh {
   // A quad in the xy plane facing -z (towards a default camera), uvs 0..1.
   static Mesh Quad(const Vec2& size = {1, 1});
   // The primitive at our unit proportions, centred on the origin: box 1, sphere d=1,
-  // cylinder/capsule d=1 h=2, cone d=1 h=1, quad 1x1.
-  static Mesh Primitive(PrimitiveType type, int segments = 12);
+  // cylinder/capsule d=1 h=2, cone d=1 h=1, quad 1x1, fan r=0.5 opening by `angle` degrees.
+  static Mesh Primitive(PrimitiveType type, int segments = 12, float angle = 360);
 
   // Back-end state.
   GpuHandle& gpu() const { return gpu_; }

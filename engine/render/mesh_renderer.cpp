@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include <tuple>
+
 #include "engine/content/field_traits.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -15,20 +17,21 @@ void PrimitivePart::Reflect(StructFields<PrimitivePart>& f) {
   f("color", &PrimitivePart::color);
   f("bone", &PrimitivePart::bone);
   f("segments", &PrimitivePart::segments);
+  f("angle", &PrimitivePart::angle);
 }
 
 Mesh BakePrimitiveParts(const std::vector<PrimitivePart>& parts, int defaultSegments) {
   Mesh out;
   // Unit shapes are shared between parts of the same kind and detail.
-  std::vector<std::pair<std::pair<PrimitiveType, int>, Mesh>> cache;
+  std::vector<std::pair<std::tuple<PrimitiveType, int, float>, Mesh>> cache;
   for (const PrimitivePart& p : parts) {
     int seg = p.segments > 0 ? p.segments : defaultSegments;
-    auto key = std::make_pair(p.shape, seg);
+    auto key = std::make_tuple(p.shape, seg, p.shape == PrimitiveType::Fan ? p.angle : 0.0f);
     const Mesh* unit = nullptr;
     for (auto& [k, m] : cache)
       if (k == key) unit = &m;
     if (!unit) {
-      cache.emplace_back(key, Mesh::Primitive(p.shape, seg));
+      cache.emplace_back(key, Mesh::Primitive(p.shape, seg, p.angle));
       unit = &cache.back().second;
     }
     out.Append(*unit, math::TRS(p.position, p.rotation, p.size), p.color);

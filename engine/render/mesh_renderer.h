@@ -3,7 +3,7 @@
 // MeshRenderer beside it draws it with its materials at the object's transform.
 //
 // A PrimitiveModel is a model made of primitive parts (box, sphere, cylinder, capsule, cone,
-// quad), each with its offset, rotation, size and colour, baked into one flat-shaded mesh with
+// quad, fan), each with its offset, rotation, size and colour, baked into one flat-shaded mesh with
 // vertex colours: the low-poly look of props and characters.
 
 #include <array>
@@ -58,6 +58,7 @@ struct PrimitivePart {
   Color color = Color::White();
   int bone = 0;              // for SkinnedMeshRenderer: index into its bones
   int segments = 0;          // 0: the model's default
+  float angle = 360;         // a fan's opening in degrees (a slice of a disc facing +y)
   static void Reflect(StructFields<PrimitivePart>& f);
 };
 

@@ -169,6 +169,40 @@ TEST(PrimitiveParts, BakeColoursAndPlacesEachPart) {
   EXPECT_NEAR(m.bounds().min().y, -1, 1e-4f);
 }
 
+TEST(PrimitiveParts, FanPartsKeepTheirOwnOpeningAndTurn) {
+  // Two slices of a disc turned apart: each spans its own angle about its own direction, and
+  // slices of different openings are not shared.
+  PrimitivePart narrow;
+  narrow.shape = PrimitiveType::Fan;
+  narrow.angle = 18;
+  narrow.size = {2, 1, 2};  // radius 1
+  narrow.segments = 3;
+  PrimitivePart wide = narrow;
+  wide.angle = 90;
+  wide.rotation = math::Euler({0, 90, 0});  // opening along +x
+  Mesh m = BakePrimitiveParts({narrow, wide}, 8);
+  ASSERT_EQ(m.triangleCount(), 6u);
+  auto spread = [&](size_t first, size_t count) {
+    float lo = 360, hi = -360;
+    for (size_t v = first; v < first + count; ++v) {
+      const Vec3& p = m.positions[v];
+      if (glm::length(p) < 1e-4f) continue;
+      EXPECT_NEAR(glm::length(p), 1, 1e-4f);
+      const float a = glm::degrees(std::atan2(p.x, p.z));
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
+    }
+    return std::make_pair(lo, hi);
+  };
+  const size_t perFan = Mesh::Fan(0.5f, 18, 3).positions.size();
+  auto [lo0, hi0] = spread(0, perFan);
+  EXPECT_NEAR(lo0, -9, 1e-3f);
+  EXPECT_NEAR(hi0, 9, 1e-3f);
+  auto [lo1, hi1] = spread(perFan, perFan);
+  EXPECT_NEAR(lo1, 45, 1e-3f);
+  EXPECT_NEAR(hi1, 135, 1e-3f);
+}
+
 TEST(PrimitiveMesh, FanLiesFlatFacingUpAndSpansItsAngle) {
   const Mesh fan = Mesh::Fan(3, 90, 6);
   std::string why;
