@@ -53,7 +53,9 @@ void CupsBot::Update(engine::Engine& engine) {
   reaction_.Update(engine);
   HuanWeiZhiManager* m = HuanWeiZhiManager::Instance();
   engine::Camera* cam = engine::Camera::main();
-  if (!m || !cam || tapped_) return;
+  if (!m || !cam) return;
+  // A finger beside the cup chooses nothing and the hint keeps asking: a person taps again.
+  if (tapped_ && engine.clock().time() - tappedAt_ < kLookAgain) return;
   if (!followed_) {
     // The coin shows while its cup is held up: the cup over it is the one to follow.
     if (!m->coin || !m->coin->activeInHierarchy() || !ACupIsHeldUp(*m)) return;
@@ -75,10 +77,11 @@ void CupsBot::Update(engine::Engine& engine) {
   reaction_.Later(engine, [this, &engine, aim] {
     HuanWeiZhiManager* now = HuanWeiZhiManager::Instance();
     engine::Camera* cam = engine::Camera::main();
-    if (!now || !cam || !followed_ || tapped_) return;
+    if (!now || !cam || !followed_) return;
     const int cup = NearestCup(*now, *followed_);
     if (auto at = CupOnScreen(*now, cup)) {
       tapped_ = true;
+      tappedAt_ = engine.clock().time();
       // A person's finger lands off the cup's middle by a share of its half height.
       const engine::Vec3 top = cam->WorldToScreenPoint(now->cups[size_t(cup)]->transform().position() +
                                                        engine::Vec3(0, 2 * kCupMiddle, 0));
