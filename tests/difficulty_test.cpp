@@ -5,8 +5,13 @@
 
 #include <sstream>
 
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
 #include "engine/testing/harness.h"
+#include "game/dev/autoplay.h"
 #include "game/dev/difficulty.h"
+#include "game/dev/level_launch.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/flow/global.h"
 #include "game/lockup.h"
 #include "game/minigames/person_reaction.h"
@@ -78,6 +83,41 @@ TEST(DifficultyReport, ARowWithoutABotIsReportedAsSuch) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].rfind("| 7 | other | 99_1 | no bot |", 0), 0u) << lines[2];
   EXPECT_EQ(Cells(lines[2]), 9) << lines[2];
+}
+
+// A shaky player misses often: a finger beside the target, half the time, or an act far off its
+// moment. Every kind's bot still plays its first variant to an outcome (a bot that never tries
+// again would stall, a report's "no outcome"), for a few seeds.
+TEST(DifficultyReport, EveryBotReachesAnOutcomeWhenItsAimAndTimingAreFarOff) {
+  lockup::BotSkill shaky = lockup::BotSkill::Ranked().front();
+  shaky.name = "shaky";
+  shaky.aimError = 1.5f;
+  shaky.timingError = 0.25f;
+  std::vector<int> types;
+  for (const lockup::MiniGameKind& kind : lockup::CollectedKinds())
+    if (kind.bot) types.push_back(kind.type);
+  ASSERT_FALSE(types.empty());
+  for (int type : types) {
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+      engine::testing::HarnessOptions o;
+      o.seed = seed;
+      o.draw = false;
+      engine::testing::Harness h(lockup::Definition(), o);
+      ASSERT_TRUE(h.booted());
+      const std::string level = std::to_string(type) + "_1";
+      SCOPED_TRACE(lockup::MiniGameKinds::NameOf(type) + " " + level + " seed " + std::to_string(seed));
+      if (!h.engine().Get<engine::Resources>().Exists<engine::Template>(lockup::Global::LevelAssetPath(type, 1))) continue;
+      lockup::BotSkill::Set(h.engine(), shaky);
+      std::string error;
+      ASSERT_TRUE(lockup::LevelLaunch::Start(h.engine(), level, error)) << error;
+      lockup::Autoplay& autoplay = lockup::Autoplay::Start(h.engine(), 1);
+      std::string said;
+      autoplay.print = [&](const std::string& line) { said += line + "\n"; };
+      bool ended = false;
+      autoplay.onFirstResult = [&](bool, double) { ended = true; };
+      EXPECT_TRUE(h.RunUntil([&] { return ended; }, 120)) << "the level ended in a win or a loss\n" << said;
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class MoneyBot : public AutoplayBot {
   static constexpr float kSweepWatch = 45;
   // An inmate's half width and half height, metres: the scale of a person's aim error.
   static constexpr float kHalfWidth = 0.3f, kHalfHeight = 0.8f;
+  static constexpr double kReaim = 1.0;  // seconds between a person's corrections of his aim
 
   void Update(engine::Engine& engine) override;
   std::string Summary() const override;
@@ -44,6 +45,7 @@ class MoneyBot : public AutoplayBot {
   int leans_ = 0, pullBacks_ = 0;
   const YuYouCtrl* aimedAt_ = nullptr;
   engine::Vec2 aimError_{0, 0};
+  double reaimAt_ = 0;
 };
 
 }  // namespace lockup
