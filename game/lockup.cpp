@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/layers.h"
 #include "game/dev/autoplay.h"
+#include "game/dev/difficulty.h"
 #include "game/base/base_behaviour.h"
 #include "game/flow/content_rules.h"
 #include "game/flow/global.h"
@@ -92,8 +93,15 @@ engine::GameDefinition Definition() {
   game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"},
                   {"--show", "SCREEN", "open one screen for a look (main, game, play, win, loss, second, settings, rate, quit, "
                                        "progress, keychest, luckychest, store)", false, ""},
-                  {"--level", "TYPE_TYPEID", "play the level asset Levels/Level_TYPE_TYPEID at once", false, ""}};
+                  {"--level", "TYPE_TYPEID", "play the level asset Levels/Level_TYPE_TYPEID at once", false, ""},
+                  {"--skill", "NAME", "the bots play as a novice, casual or expert player (default: a person's delay, no error)",
+                   false, ""},
+                  {"--difficulty", "", "play every row of the active level table with the bots at three skills and print "
+                                       "the win rates", true, "desktop"},
+                  {"--jobs", "N", "with --difficulty: play at most N levels at once (default: the cores)", false, ""},
+                  {"--difficulty-play", "TYPE_TYPEID", "one play of the difficulty report: prints the outcome", true, "desktop"}};
   game.afterStart = [](engine::Engine& engine, const engine::AppOptions& options) {
+    if (!DifficultyReport::FromCommandLine(engine, options)) return;
     if (auto show = std::find(options.extra.begin(), options.extra.end(), "--show"); show != options.extra.end()) {
       std::string screen = show + 1 != options.extra.end() ? *(show + 1) : "";
       if (!ScreenReview::Known(screen)) {

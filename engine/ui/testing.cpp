@@ -31,13 +31,24 @@ void Drag(Engine& engine, Vec2 from, Vec2 to, int frames, int id) {
   PointerUp(engine, to, id);
 }
 
-std::optional<Vec2> ScreenCenterOf(Engine& engine, const RectTransform& rect) {
+namespace {
+Vec2 ScreenPointOf(Engine& engine, const RectTransform& rect, Vec2 offset) {
   if (UiSystem* ui = engine.Find<UiSystem>()) ui->LayoutAll();
   Canvas* canvas = rect.object().GetComponentInParent<Canvas>();
   const Camera* camera = canvas ? canvas->rootCanvas()->camera() : nullptr;
-  Vec2 c = rect.rect().center();
+  Vec2 c = rect.rect().center() + offset * rect.rect().size() * 0.5f;
   Vec3 world = rect.transform().TransformPoint({c.x, c.y, 0});
   return RectTransformUtility::WorldToScreenPoint(camera, world);
+}
+}  // namespace
+
+std::optional<Vec2> ScreenCenterOf(Engine& engine, const RectTransform& rect) { return ScreenPointOf(engine, rect, {0, 0}); }
+
+std::optional<Vec2> ScreenPointOf(Engine& engine, std::string_view path, Vec2 offset) {
+  SceneObject* o = engine.scene().Find(path);
+  RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+  if (!rt) return std::nullopt;
+  return ScreenPointOf(engine, *rt, offset);
 }
 
 std::optional<Vec2> ScreenCenterOf(Engine& engine, std::string_view path) {

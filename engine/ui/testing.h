@@ -36,6 +36,9 @@ std::optional<Vec2> ScreenCenterOf(Engine& engine, const RectTransform& rect);
 // The same for an active object by scene path ("Canvas/Panel/Play"); empty when there is no
 // such object or it has no RectTransform.
 std::optional<Vec2> ScreenCenterOf(Engine& engine, std::string_view path);
+// A point of the widget's rectangle, `offset` from its centre in half sizes: (1, 1) is its top
+// right corner, beyond 1 outside it. Empty as for ScreenCenterOf.
+std::optional<Vec2> ScreenPointOf(Engine& engine, std::string_view path, Vec2 offset);
 // The centre of the widget at path when a tap there would reach it: empty when it cannot be
 // found or the topmost hit there is not the widget or inside it (covered, shrunk to nothing,
 // not taking hits).

@@ -197,6 +197,11 @@ std::string Autoplay::OnResult() {
     resultSeen_ = true;
     tapped_.clear();
     const char* outcome = final.isWin ? "won" : final.isSecondChance ? "lost, second chance offered" : "lost";
+    if (onFirstResult) {
+      onFirstResult(final.isWin, engine().clock().time() - levelStart_);
+      Finish(0);
+      return "done";
+    }
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f s", engine().clock().time() - levelStart_);
     std::string summary = bot_ ? bot_->Summary() : std::string();

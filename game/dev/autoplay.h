@@ -32,6 +32,8 @@ class Autoplay : public engine::Component {
   int levels = 0;       // levels to play to an outcome
   double stuckAfter = 60;  // seconds of game time in one state before giving up
   std::function<void(const std::string&)> print;  // one line of the report
+  // Set: the first outcome (won or not, seconds since play) is handed here and the run ends there.
+  std::function<void(bool won, double seconds)> onFirstResult;
 
   int played() const { return played_; }
   int won() const { return won_; }

@@ -88,7 +88,7 @@ void Global::InitData() {
     if (auto table = DataReader::LoadCSV<typename std::decay_t<decltype(into)>::value_type>(resources, name))
       into = std::move(*table);
   };
-  load(levelList, Platform::GetABType() == 2 ? "LevelB" : "Level");
+  load(levelList, LevelTableName().c_str());
   load(skinList, "Skin");
   for (const Skin& s : skinList) {
     skinDic[s.id] = s;
@@ -208,6 +208,8 @@ void Global::Continue() {
     m->SecondChance();
   }
 }
+
+std::string Global::LevelTableName() { return Platform::GetABType() == 2 ? "LevelB" : "Level"; }
 
 std::string Global::LevelAssetPath(int type, int typeId) {
   return Tools::Join("Levels/Level_", type, "_", typeId);

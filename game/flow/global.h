@@ -125,6 +125,8 @@ class Global : public GlobalSingleton<Global> {
 
   // The resource path of a level asset.
   static std::string LevelAssetPath(int type, int typeId);
+  // The level table of the player's A/B group: "LevelB" for group 2, else "Level".
+  static std::string LevelTableName();
 
   // The analytics range of a level number: "Level1-50", "Level51-100", or empty above 100.
   static std::string LevelRange(int level);

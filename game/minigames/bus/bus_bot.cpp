@@ -71,7 +71,7 @@ void BusBot::Lift(engine::Engine& engine) {
     engine::testing::QueueRelease(engine, at_);
     holding_ = lifting_ = false;
     lifts_ += (lifts_.empty() ? "" : ", ") + std::to_string(lastAboard_);
-  });
+  }, reaction_.TimingError(engine));
 }
 
 void BusBot::Update(engine::Engine& engine) {

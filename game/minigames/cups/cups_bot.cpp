@@ -53,7 +53,9 @@ void CupsBot::Update(engine::Engine& engine) {
   reaction_.Update(engine);
   HuanWeiZhiManager* m = HuanWeiZhiManager::Instance();
   engine::Camera* cam = engine::Camera::main();
-  if (!m || !cam || tapped_) return;
+  if (!m || !cam) return;
+  // A finger beside the cup chooses nothing and the hint keeps asking: a person taps again.
+  if (tapped_ && engine.clock().time() - tappedAt_ < kLookAgain) return;
   if (!followed_) {
     // The coin shows while its cup is held up: the cup over it is the one to follow.
     if (!m->coin || !m->coin->activeInHierarchy() || !ACupIsHeldUp(*m)) return;
@@ -71,12 +73,19 @@ void CupsBot::Update(engine::Engine& engine) {
   UIManager* ui = UIManager::Instance();
   auto* page = kind && ui ? dynamic_cast<UIHuanWeiZhi*>(ui->GameScreen(kind->type)) : nullptr;
   if (!page || !page->hint || !page->hint->activeInHierarchy() || reaction_.Waiting()) return;
-  reaction_.Later(engine, [this, &engine] {
+  const engine::Vec2 aim = reaction_.AimError(engine);
+  reaction_.Later(engine, [this, &engine, aim] {
     HuanWeiZhiManager* now = HuanWeiZhiManager::Instance();
-    if (!now || !followed_ || tapped_) return;
-    if (auto at = CupOnScreen(*now, NearestCup(*now, *followed_))) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!now || !cam || !followed_) return;
+    const int cup = NearestCup(*now, *followed_);
+    if (auto at = CupOnScreen(*now, cup)) {
       tapped_ = true;
-      engine::testing::QueueTap(engine, *at);
+      tappedAt_ = engine.clock().time();
+      // A person's finger lands off the cup's middle by a share of its half height.
+      const engine::Vec3 top = cam->WorldToScreenPoint(now->cups[size_t(cup)]->transform().position() +
+                                                       engine::Vec3(0, 2 * kCupMiddle, 0));
+      engine::testing::QueueTap(engine, *at + aim * std::abs(top.y - at->y));
     }
   });
 }

@@ -26,6 +26,8 @@ class CupsBot : public AutoplayBot {
  private:
   std::optional<engine::Vec2> followed_;  // where the coin's cup was last seen
   bool tapped_ = false;
+  double tappedAt_ = 0;
+  static constexpr double kLookAgain = 1.0;  // seconds after a tap before the bot looks again
   PersonReaction reaction_;
 };
 

@@ -1,5 +1,6 @@
 #include "game/minigames/dialogue/dialogue_bot.h"
 
+#include <cmath>
 #include <map>
 #include <queue>
 
@@ -73,13 +74,17 @@ void DialogueBot::Update(engine::Engine& engine) {
   const bool pickFirst = first >= 0 && (second < 0 || first <= second);
   answered_ = true;
   const std::string button = (pickFirst ? b1 : b2).transform().Path();
-  reaction_.Later(engine, [this, &engine, button] {
-    if (auto at = engine::testing::TapPointOf(engine, button)) {
-      engine::testing::QueueTap(engine, *at);
-      ++answers_;
-    } else {
+  const engine::Vec2 aim = reaction_.AimError(engine);
+  reaction_.Later(engine, [this, &engine, button, aim] {
+    auto at = engine::testing::TapPointOf(engine, button);
+    if (!at) {
       answered_ = false;  // look again
+      return;
     }
+    // A person's finger lands near the middle; one beside the button taps again.
+    engine::testing::QueueTap(engine, engine::testing::ScreenPointOf(engine, button, aim).value_or(*at));
+    if (std::abs(aim.x) > 1 || std::abs(aim.y) > 1) answered_ = false;
+    else ++answers_;
   });
 }
 

@@ -52,7 +52,7 @@ void EscapeBot::Update(engine::Engine& engine) {
   reaction_.Later(engine, [&engine, at = *at, this] {
     ++taps_;
     engine::testing::QueueTap(engine, at);
-  });
+  }, reaction_.TimingError(engine));
 }
 
 std::string EscapeBot::Summary() const { return Tools::Join(taps_, " taps"); }

@@ -1,5 +1,7 @@
 #include "game/minigames/lines/lines_bot.h"
 
+#include <cmath>
+
 #include "engine/core/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/testing.h"
@@ -44,9 +46,13 @@ void LinesBot::Update(engine::Engine& engine) {
     if (j >= m->right.size() || !m->right[j]) return;
     const engine::Vec3 a = m->cam->WorldToScreenPoint(m->left[i]->transform().position());
     const engine::Vec3 b = m->cam->WorldToScreenPoint(m->right[j]->transform().position());
-    reaction_.Later(engine, [this, &engine, a, b] {
+    // A person lets go off the picture's middle by a share of its reach (the asset's maxDst).
+    const engine::Vec3 edge = m->cam->WorldToScreenPoint(m->right[j]->transform().position() +
+                                                         engine::Vec3(std::sqrt(m->maxDst), 0, 0));
+    const engine::Vec2 miss = reaction_.AimError(engine) * std::abs(edge.x - b.x);
+    reaction_.Later(engine, [this, &engine, a, b, miss] {
       from_ = {a.x, a.y};
-      to_ = {b.x, b.y};
+      to_ = engine::Vec2(b.x, b.y) + miss;
       frame_ = 0;
       dragging_ = true;
       Push(engine, engine::PointerPhase::Down, from_);

@@ -63,7 +63,7 @@ void MoneyBot::Update(engine::Engine& engine) {
   if (want != wantPress_) {
     wantPress_ = want;
     if (!want && pressing_) ++pullBacks_;
-    reaction_.Later(engine, [want, press, release] { want ? press() : release(); });
+    reaction_.Later(engine, [want, press, release] { want ? press() : release(); }, reaction_.TimingError(engine));
   }
   if (!target) return;
 
@@ -73,7 +73,15 @@ void MoneyBot::Update(engine::Engine& engine) {
     offset_ = engine::Vec2(page->AimScreenPos()) - finger_;
     measured_ = true;
   }
-  const engine::Vec2 next = engine::Vec2(m->player->mCam->WorldToScreenPoint(target->Center())) - offset_;
+  // A person's aim at this inmate: off his middle by a share of his half width and height, set
+  // again for each inmate and every little while (a reticle beside him is corrected).
+  if (target != aimedAt_ || engine.clock().time() >= reaimAt_) {
+    aimedAt_ = target;
+    aimError_ = reaction_.AimError(engine);
+    reaimAt_ = engine.clock().time() + kReaim;
+  }
+  const engine::Vec3 aimed = target->Center() + engine::Vec3(aimError_.x * kHalfWidth, aimError_.y * kHalfHeight, 0);
+  const engine::Vec2 next = engine::Vec2(m->player->mCam->WorldToScreenPoint(aimed)) - offset_;
   if (next != finger_) {
     finger_ = next;
     if (pressing_) input.Push({engine::PointerPhase::Move, 0, finger_});

@@ -15,6 +15,7 @@
 namespace lockup {
 
 class JingChaController;
+class YuYouCtrl;
 class ZhaoYuYouManager;
 
 class MoneyBot : public AutoplayBot {
@@ -23,6 +24,9 @@ class MoneyBot : public AutoplayBot {
   static constexpr float kSightMargin = 8;
   // An open cone turning towards the player within this many degrees is a danger too.
   static constexpr float kSweepWatch = 45;
+  // An inmate's half width and half height, metres: the scale of a person's aim error.
+  static constexpr float kHalfWidth = 0.3f, kHalfHeight = 0.8f;
+  static constexpr double kReaim = 1.0;  // seconds between a person's corrections of his aim
 
   void Update(engine::Engine& engine) override;
   std::string Summary() const override;
@@ -39,6 +43,9 @@ class MoneyBot : public AutoplayBot {
   engine::Vec2 offset_{0, 0};  // from the finger to the reticle, in screen pixels
   std::map<const JingChaController*, float> lastAngle_;  // each open cone's bearing off the player
   int leans_ = 0, pullBacks_ = 0;
+  const YuYouCtrl* aimedAt_ = nullptr;
+  engine::Vec2 aimError_{0, 0};
+  double reaimAt_ = 0;
 };
 
 }  // namespace lockup

@@ -85,10 +85,12 @@ void PhotoBot::Update(engine::Engine& engine) {
   const int asked = Asked(*page, shown);
   if (asked == 2) return;
   if (asked == facing) {
-    reaction_.Later(engine, [this, &engine, shown] {
+    const engine::Vec2 aim = reaction_.AimError(engine);
+    reaction_.Later(engine, [this, &engine, shown, aim] {
       auto at = engine::testing::TapPointOf(engine, "Canvas/PaiZhao/Shutter");
       if (!at) return;
-      engine::testing::QueueTap(engine, *at);
+      // Beside the button the photo is not taken: the wait below runs out and the bot looks again.
+      engine::testing::QueueTap(engine, engine::testing::ScreenPointOf(engine, "Canvas/PaiZhao/Shutter", aim).value_or(*at));
       ++photos_;
       wait_ = Wait::Photo, waitFrom_ = shown, waitFrames_ = 0;
     });

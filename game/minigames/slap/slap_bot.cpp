@@ -55,7 +55,7 @@ void SlapBot::Update(engine::Engine& engine) {
   DaErGuangCtrl* touch = page->object().GetComponentInChildren<DaErGuangCtrl>();
   auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
   if (!at) return;
-  reaction_.Later(engine, [&engine, at = *at] { engine::testing::QueueTap(engine, at); });
+  reaction_.Later(engine, [&engine, at = *at] { engine::testing::QueueTap(engine, at); }, reaction_.TimingError(engine));
 }
 
 std::string SlapBot::Summary() const {
