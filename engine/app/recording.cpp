@@ -47,6 +47,9 @@ struct Hasher {
   }
 };
 
+// A whole number of 0 or more, however the JSON holds it.
+bool Whole(const json& v) { return v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0); }
+
 const char* PhaseName(PointerPhase p) { return p == PointerPhase::Down ? "down" : p == PointerPhase::Up ? "up" : "move"; }
 
 // A run of equal steps is written [step, count]; a single step as a number.
@@ -69,7 +72,7 @@ bool StepsFromJson(const json& j, std::vector<double>& out, std::string& error) 
     uint64_t count = 1;
     if (s.is_number()) {
       step = s.get<double>();
-    } else if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number_unsigned()) {
+    } else if (s.is_array() && s.size() == 2 && s[0].is_number() && Whole(s[1])) {
       step = s[0].get<double>();
       count = s[1].get<uint64_t>();
     } else {
@@ -94,7 +97,7 @@ json EventToJson(const RecordedEvent& e) {
 }
 
 bool EventFromJson(const json& j, RecordedEvent& e) {
-  if (!j.is_array() || j.size() < 2 || !j[0].is_number_unsigned() || !j[1].is_string()) return false;
+  if (!j.is_array() || j.size() < 2 || !Whole(j[0]) || !j[1].is_string()) return false;
   e.frame = j[0].get<uint64_t>();
   const std::string what = j[1].get<std::string>();
   if (what == "down" || what == "up" || what == "move") {
@@ -179,7 +182,7 @@ bool FromJson(const json& j, Recording& r, std::string& error) {
     return true;
   };
   if (!text("version", r.version) || !text("content", r.contentHash) || !text("host", r.host)) return false;
-  if (!j.contains("seed") || !j["seed"].is_number_unsigned()) return fail("\"seed\" is missing or not a whole number");
+  if (!j.contains("seed") || !Whole(j["seed"])) return fail("\"seed\" is missing or not a whole number");
   r.seed = j["seed"].get<uint64_t>();
   r.hostFile = j.value("hostFile", json());
   if (!r.hostFile.is_null() && !r.hostFile.is_object()) return fail("\"hostFile\" is not an object");
@@ -220,18 +223,18 @@ bool FromJson(const json& j, Recording& r, std::string& error) {
   }
   r.callbacks.clear();
   for (const json& c : j.value("callbacks", json::array())) {
-    if (!c.is_array() || c.size() != 3 || !c[0].is_number_unsigned() || !c[1].is_string() || !c[2].is_string())
+    if (!c.is_array() || c.size() != 3 || !Whole(c[0]) || !c[1].is_string() || !c[2].is_string())
       return fail("malformed callback " + c.dump());
     r.callbacks.push_back({c[0].get<uint64_t>(), c[1].get<std::string>(), c[2].get<std::string>()});
   }
   r.checks.clear();
   for (const json& c : j.value("checks", json::array())) {
-    if (!c.is_array() || c.size() != 2 || !c[0].is_number_unsigned() || !c[1].is_string())
+    if (!c.is_array() || c.size() != 2 || !Whole(c[0]) || !c[1].is_string())
       return fail("malformed checksum " + c.dump());
     r.checks.push_back({c[0].get<uint64_t>(), c[1].get<std::string>()});
   }
   const json& end = j.value("end", json());
-  if (!end.is_object() || !end.value("frames", json()).is_number_unsigned() || !end.value("state", json()).is_string() ||
+  if (!end.is_object() || !Whole(end.value("frames", json())) || !end.value("state", json()).is_string() ||
       !end.value("store", json()).is_string())
     return fail("\"end\" is missing or malformed");
   r.end.frames = end["frames"].get<uint64_t>();
@@ -493,9 +496,14 @@ std::optional<Divergence> Compare(const Recording& recorded, const Recording& re
   for (size_t i = 0; i < checks; ++i) {
     const Checkpoint& a = recorded.checks[i];
     const Checkpoint& b = replayed.checks[i];
-    if (a.frame != b.frame || a.checksum != b.checksum) {
-      consider(std::min(a.frame, b.frame), "the state checksum at frame " + std::to_string(a.frame) + " is " + b.checksum +
-                                               ", the recording holds " + a.checksum);
+    if (a.frame != b.frame) {
+      consider(std::min(a.frame, b.frame), "the state checksum " + std::to_string(i + 1) + " falls at frame " +
+                                               std::to_string(b.frame) + ", the recording's at frame " + std::to_string(a.frame));
+      break;
+    }
+    if (a.checksum != b.checksum) {
+      consider(a.frame, "the state checksum at frame " + std::to_string(a.frame) + " is " + b.checksum +
+                            ", the recording holds " + a.checksum);
       break;
     }
   }
