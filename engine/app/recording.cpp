@@ -25,17 +25,25 @@ using nlohmann::json;
 
 namespace {
 
-// FNV-1a, 64 bits.
+// A 64-bit hash taken a word at a time (a multiply and a shift per 8 bytes).
 struct Hasher {
   uint64_t h = 1469598103934665603ull;
+  void Mix(uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
   void Bytes(const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      Mix(w);
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    Mix(w ^ (uint64_t(n) << 56));
   }
-  void Text(std::string_view s) {
-    Bytes(s.data(), s.size());
-    Bytes("\0", 1);
-  }
+  void Text(std::string_view s) { Bytes(s.data(), s.size()); }
   template <typename T>
   void Value(const T& v) {
     Bytes(&v, sizeof v);
@@ -321,27 +329,54 @@ std::string StoreChecksum(const Prefs& prefs) {
 }
 
 namespace {
-void HashTree(Hasher& h, const SceneObject& o) {
-  h.Text(o.name());
-  h.Value(o.activeSelf());
+// One mix per object, of its words taken together (independent multiplies, so the walk is not
+// held up by one long chain): its name's length and first bytes, its components' count and
+// enabled flags, and its local transform.
+void HashObject(Hasher& h, const SceneObject& o) {
+  const std::string& name = o.name();
+  uint64_t words[7] = {};
+  std::memcpy(&words[0], name.data(), std::min<size_t>(name.size(), 8));
+  const auto& components = o.components();
+  uint64_t flags = uint64_t(name.size()) << 40 | uint64_t(components.size()) << 32;
+  for (size_t i = 0; i < components.size() && i < 32; ++i) flags |= uint64_t(components[i]->enabled()) << i;
+  words[1] = flags;
   const Transform& t = o.transform();
-  h.Value(t.localPosition());
-  h.Value(t.localRotation());
-  h.Value(t.localScale());
-  for (const auto& c : o.components()) {
-    h.Text(c->TypeName());
-    h.Value(c->enabled());
-  }
-  for (const Transform* child : t.children()) HashTree(h, child->object());
+  const Vec3& p = t.localPosition();
+  const Quat& q = t.localRotation();
+  const Vec3& s = t.localScale();
+  const float f[10] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z};
+  std::memcpy(&words[2], f, sizeof f);
+  static constexpr uint64_t k[7] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                    0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
+                                    0x27D4EB2F165667C5ull};
+  uint64_t sum = 0;
+  for (int i = 0; i < 7; ++i) sum += (words[i] ^ (words[i] >> 31)) * k[i];
+  h.Mix(sum);
 }
+
+void CollectActive(const SceneObject& o, std::vector<const SceneObject*>& out) {
+  if (!o.activeSelf()) return;
+  out.push_back(&o);
+  for (const Transform* child : o.transform().children()) CollectActive(child->object(), out);
+}
+
 }  // namespace
 
-std::string StateChecksum(Engine& engine, const StateView& view) {
-  Hasher h;
-  for (const Transform* root : engine.scene().rootTransforms()) {
-    const std::string& name = root->object().name();
-    if (std::find(view.botObjects.begin(), view.botObjects.end(), name) == view.botObjects.end()) HashTree(h, root->object());
+std::string StateHasher::Checksum(Engine& engine, const StateView& view) {
+  // The active objects in tree order, found again only when the scene's shape moved.
+  const Scene& scene = engine.scene();
+  if (scene.structureStamp() != stamp_ || active_.empty()) {
+    stamp_ = scene.structureStamp();
+    active_.clear();
+    for (const Transform* root : scene.rootTransforms()) {
+      const std::string& name = root->object().name();
+      if (std::find(view.botObjects.begin(), view.botObjects.end(), name) == view.botObjects.end())
+        CollectActive(root->object(), active_);
+    }
   }
+  Hasher h;
+  h.Mix(active_.size());
+  for (const SceneObject* o : active_) HashObject(h, *o);
   if (const Prefs* prefs = engine.Find<Prefs>()) h.Text(StoreChecksum(*prefs));
   if (view.describe)
     for (const auto& [name, value] : view.describe(engine)) {
@@ -350,6 +385,8 @@ std::string StateChecksum(Engine& engine, const StateView& view) {
     }
   return h.Hex();
 }
+
+std::string StateChecksum(Engine& engine, const StateView& view) { return StateHasher().Checksum(engine, view); }
 
 std::string ContentHash(const std::vector<fs::path>& roots) {
   Hasher h;
@@ -381,18 +418,19 @@ Recorder::Recorder(Engine& engine, Recording header, StateView view, size_t byte
   recording_.height = height_ = screen.height;
   focused_ = engine.focused();
   if (const Prefs* prefs = engine.Find<Prefs>()) recording_.store = StoreSnapshot(*prefs);
-  if (const Host* host = engine.Find<Host>()) callbacksSeen_ = host->delivered().size();
+  screen_ = &screen;
+  input_ = &engine.Get<Input>();
+  host_ = engine.Find<Host>();
+  if (host_) callbacksSeen_ = host_->delivered().size();
   bytes_ = 1024 + recording_.store.dump().size();
   // First of the input phase, before the host delivers: the state the frames before left.
   begin_ = engine.scheduler().On(Phase::Input, [this] { BeginFrame(); }, -1000);
-  host_ = engine.scheduler().On(Phase::Input, [this] { AfterHost(); }, -400);
 }
 
 Recorder::~Recorder() { Stop(); }
 
 void Recorder::Stop() {
   begin_.Dispose();
-  host_.Dispose();
 }
 
 void Recorder::Frame(double step) {
@@ -403,6 +441,8 @@ void Recorder::Frame(double step) {
 void Recorder::BeginFrame() {
   if (stopped_) return;
   const uint64_t frame = engine_->clock().frameCount();
+  // What the host delivered in the frame before (it delivers after this, in the input phase).
+  TakeCallbacks(frame - 1);
   if (byteLimit_ && bytes_ > byteLimit_) {
     // This frame is not kept: the recording ends with the frames before it.
     recording_.steps.pop_back();
@@ -415,7 +455,7 @@ void Recorder::BeginFrame() {
   const long second = long(std::floor(engine_->clock().realTime()));
   if (second > lastSecond_) {
     lastSecond_ = second;
-    recording_.checks.push_back({frame, StateChecksum(*engine_, view_)});
+    recording_.checks.push_back({frame, hasher_.Checksum(*engine_, view_)});
     bytes_ += kCheckBytes;
   }
   bytes_ += kStepBytes;
@@ -431,7 +471,7 @@ void Recorder::BeginFrame() {
     e.focused = focused_;
     add(e);
   }
-  const Screen& screen = engine_->Get<Screen>();
+  const Screen& screen = *screen_;
   if (screen.width != width_ || screen.height != height_) {
     width_ = screen.width;
     height_ = screen.height;
@@ -441,7 +481,7 @@ void Recorder::BeginFrame() {
     e.height = height_;
     add(e);
   }
-  const Input& input = engine_->Get<Input>();
+  const Input& input = *input_;
   if (input.keyDown(Key::Back)) {
     RecordedEvent e;
     e.kind = RecordedEvent::Kind::Key;
@@ -454,22 +494,21 @@ void Recorder::BeginFrame() {
   }
 }
 
-void Recorder::AfterHost() {
-  if (stopped_) return;
-  const Host* host = engine_->Find<Host>();
-  if (!host) return;
-  const auto& delivered = host->delivered();
+void Recorder::TakeCallbacks(uint64_t frame) {
+  if (!host_) return;
+  const auto& delivered = host_->delivered();
   for (; callbacksSeen_ < delivered.size(); ++callbacksSeen_) {
     const HostCallback& cb = delivered[callbacksSeen_];
-    recording_.callbacks.push_back({engine_->clock().frameCount(), cb.method, cb.argument});
+    recording_.callbacks.push_back({frame, cb.method, cb.argument});
     bytes_ += kCallbackBytes + cb.method.size() + cb.argument.size();
   }
 }
 
 const Recording& Recorder::Finish() {
   if (stopped_) return recording_;
+  TakeCallbacks(engine_->clock().frameCount());
   recording_.end.frames = recording_.steps.size();
-  recording_.end.state = StateChecksum(*engine_, view_);
+  recording_.end.state = hasher_.Checksum(*engine_, view_);
   const Prefs* prefs = engine_->Find<Prefs>();
   recording_.end.store = prefs ? StoreChecksum(*prefs) : "";
   recording_.end.facts = view_.describe ? view_.describe(*engine_) : StateFacts{};

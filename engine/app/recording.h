@@ -21,7 +21,9 @@
 
 namespace engine {
 
+class Host;
 class Prefs;
+class SceneObject;
 
 // What the game says about its state: named facts ("level" → "14"), part of every checksum and
 // printed at the end of a replay.
@@ -88,11 +90,20 @@ bool FromJson(const nlohmann::json& j, Recording& out, std::string& error);
 bool SaveRecording(const std::filesystem::path& file, const Recording& r, std::string& error);
 bool LoadRecording(const std::filesystem::path& file, Recording& out, std::string& error);
 
-// Checksums (16 hex digits) of the store and of the game's state: every object's name, active
-// flag, local transform and components (type and enabled), the store and the game's facts.
-// Bot objects are left out.
+// Checksums (16 hex digits) of the store and of the game's state: every active object's name,
+// local transform and components' enabled flags, in tree order (bot objects left out), the store
+// and the game's facts.
 std::string StoreChecksum(const Prefs& prefs);
 std::string StateChecksum(Engine& engine, const StateView& view);
+// The same, keeping its list of the active objects until the scene's shape changes.
+class StateHasher {
+ public:
+  std::string Checksum(Engine& engine, const StateView& view);
+
+ private:
+  uint64_t stamp_ = ~uint64_t(0);
+  std::vector<const SceneObject*> active_;
+};
 nlohmann::json StoreSnapshot(const Prefs& prefs);
 void RestoreStore(Prefs& prefs, const nlohmann::json& snapshot);
 
@@ -121,14 +132,18 @@ class Recorder {
 
  private:
   void BeginFrame();
-  void AfterHost();
+  void TakeCallbacks(uint64_t frame);
   void Stop();
 
   Engine* engine_;
   Recording recording_;
   StateView view_;
+  StateHasher hasher_;
   size_t byteLimit_, bytes_ = 0;
-  Subscription begin_, host_;
+  Subscription begin_;
+  const Screen* screen_ = nullptr;
+  const Input* input_ = nullptr;
+  const Host* host_ = nullptr;
   long lastSecond_ = -1;
   size_t callbacksSeen_ = 0;
   bool focused_ = true;
