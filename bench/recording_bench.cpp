@@ -21,6 +21,20 @@ void Tap(Engine& engine, uint64_t frame) {
   if (frame % 30 == 6) engine.Get<Input>().Push({PointerPhase::Up, 0, Vec2(360, 500)});
 }
 
+// Frames with a tap every half second, recorded when range(0) is 1.
+void TimeFrames(benchmark::State& state, Engine& engine, const StateView& view) {
+  std::unique_ptr<Recorder> recorder;
+  if (state.range(0)) recorder = std::make_unique<Recorder>(engine, Recording{}, view);
+  uint64_t frame = 0;
+  for (auto _ : state) {
+    Tap(engine, ++frame);
+    if (recorder) recorder->Frame(kSimulatedFrame);
+    else engine.Frame(kSimulatedFrame);
+  }
+  recorder.reset();
+  engine.Shutdown();
+}
+
 StateView GameState() {
   engine::GameDefinition game = lockup::Definition();
   return {game.describeState, game.botObjects};
@@ -47,16 +61,7 @@ void BM_Recording_SlapFrame(benchmark::State& state) {
   auto engine = HeadlessRun(data.dir);
   if (!engine || !lockup::Global::Instance()) return state.SkipWithError("the main scene did not load");
   lockup::Global::Instance()->PlayGame();
-  std::unique_ptr<Recorder> recorder;
-  if (state.range(0)) recorder = std::make_unique<Recorder>(*engine, Recording{}, GameState());
-  uint64_t frame = 0;
-  for (auto _ : state) {
-    Tap(*engine, ++frame);
-    if (recorder) recorder->Frame(kSimulatedFrame);
-    else engine->Frame(kSimulatedFrame);
-  }
-  recorder.reset();
-  engine->Shutdown();
+  TimeFrames(state, *engine, GameState());
 }
 BENCHMARK(BM_Recording_SlapFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -66,16 +71,7 @@ void BM_Recording_BareFrame(benchmark::State& state) {
   engine::log::SetStderrEnabled(false);
   auto engine = bench::GameEngine(data.dir);
   engine::log::SetStderrEnabled(true);
-  std::unique_ptr<Recorder> recorder;
-  if (state.range(0)) recorder = std::make_unique<Recorder>(*engine, Recording{}, StateView{});
-  uint64_t frame = 0;
-  for (auto _ : state) {
-    Tap(*engine, ++frame);
-    if (recorder) recorder->Frame(kSimulatedFrame);
-    else engine->Frame(kSimulatedFrame);
-  }
-  recorder.reset();
-  engine->Shutdown();
+  TimeFrames(state, *engine, StateView{});
 }
 BENCHMARK(BM_Recording_BareFrame)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 

@@ -330,16 +330,13 @@ std::string StoreChecksum(const Prefs& prefs) {
 
 namespace {
 // One mix per object, of its words taken together (independent multiplies, so the walk is not
-// held up by one long chain): its name's length and first bytes, its components' count and
-// enabled flags, and its local transform.
+// held up by one long chain): its name's length and first bytes, its number of components and
+// its local transform (a component switched on or off shows in what it moves).
 void HashObject(Hasher& h, const SceneObject& o) {
   const std::string& name = o.name();
   uint64_t words[7] = {};
   std::memcpy(&words[0], name.data(), std::min<size_t>(name.size(), 8));
-  const auto& components = o.components();
-  uint64_t flags = uint64_t(name.size()) << 40 | uint64_t(components.size()) << 32;
-  for (size_t i = 0; i < components.size() && i < 32; ++i) flags |= uint64_t(components[i]->enabled()) << i;
-  words[1] = flags;
+  words[1] = uint64_t(name.size()) << 32 | uint64_t(o.components().size());
   const Transform& t = o.transform();
   const Vec3& p = t.localPosition();
   const Quat& q = t.localRotation();

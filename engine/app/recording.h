@@ -91,7 +91,7 @@ bool SaveRecording(const std::filesystem::path& file, const Recording& r, std::s
 bool LoadRecording(const std::filesystem::path& file, Recording& out, std::string& error);
 
 // Checksums (16 hex digits) of the store and of the game's state: every active object's name,
-// local transform and components' enabled flags, in tree order (bot objects left out), the store
+// local transform and number of components, in tree order (bot objects left out), the store
 // and the game's facts.
 std::string StoreChecksum(const Prefs& prefs);
 std::string StateChecksum(Engine& engine, const StateView& view);
