@@ -383,8 +383,6 @@ std::string StateHasher::Checksum(Engine& engine, const StateView& view) {
   return h.Hex();
 }
 
-std::string StateChecksum(Engine& engine, const StateView& view) { return StateHasher().Checksum(engine, view); }
-
 std::string ContentHash(const std::vector<fs::path>& roots) {
   Hasher h;
   std::vector<char> buffer(1 << 16);

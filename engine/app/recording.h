@@ -94,8 +94,8 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
 // local transform and number of components, in tree order (bot objects left out), the store
 // and the game's facts.
 std::string StoreChecksum(const Prefs& prefs);
-std::string StateChecksum(Engine& engine, const StateView& view);
-// The same, keeping its list of the active objects until the scene's shape changes.
+// The state's checksum is taken by a StateHasher, which keeps its list of the active objects
+// until the scene's shape changes.
 class StateHasher {
  public:
   std::string Checksum(Engine& engine, const StateView& view);
