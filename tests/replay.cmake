@@ -24,6 +24,12 @@ if(NOT out MATCHES "made by version 0.1 .*--replay-anyway")
   message(FATAL_ERROR "another version's recording was not refused clearly:\n${out}")
 endif()
 run(0 out --replay "${DIR}/other-version.json" --replay-anyway)
+# Other content: one more file in a content folder searched first.
+file(WRITE "${DIR}/more-content/Data/Note.txt" "a file the recording did not have")
+run(2 out --replay "${DIR}/run.json" --content "${DIR}/more-content")
+if(NOT out MATCHES "with content [0-9a-f]+; this is version [^ ]+ with content [0-9a-f]+")
+  message(FATAL_ERROR "a recording of other content was not refused clearly:\n${out}")
+endif()
 
 # The press on PLAY, 20 frames later: the level starts later and ends elsewhere.
 string(JSON down GET "${recording}" events 0 0)

@@ -47,7 +47,10 @@ StateView Facts() {
 // 300 frames of a window's uneven steps, with taps at frames 50, 120 and 200.
 Recording RecordTaps() {
   MarkerGame game;
+  // The start's store, of every type (a float that came back rounded would show at frame 1).
   game.engine->Get<Prefs>().SetString("name", "before");
+  game.engine->Get<Prefs>().SetFloat("progress", 0.1f);
+  game.engine->Get<Prefs>().SetInt("level", 14);
   Recorder recorder(*game.engine, Recording{}, Facts());
   for (int frame = 1; frame <= 300; ++frame) {
     Input& input = game.engine->Get<Input>();
