@@ -87,6 +87,26 @@ std::vector<MiniGameKind>& ExtraKinds() {
 engine::GameDefinition Definition() {
   engine::GameDefinition game;
   game.title = "Lockup";
+  game.version = LOCKUP_VERSION;
+  game.botOptions = {"--autoplay"};
+  game.botObjects = {"Autoplay"};
+  // What a recording checks of the game beside its objects and store, and a replay prints.
+  game.describeState = [](engine::Engine&) {
+    engine::StateFacts facts;
+    if (PrefsManager* prefs = PrefsManager::Instance()) {
+      std::string skins;
+      const auto& unlocked = prefs->ChaUnlock();
+      for (int i = 0; i < unlocked.size; ++i) skins += (i ? " " : "") + std::to_string(unlocked.buffer[size_t(i)]);
+      facts = {{"level", std::to_string(prefs->CurLevel())},
+               {"coins", std::to_string(prefs->CoinNum())},
+               {"keys", std::to_string(prefs->KeyCount())},
+               {"skins", "[" + skins + "]"}};
+    }
+    if (Global* global = Global::Instance())
+      facts.push_back({"flow", global->CurLevelName + (global->IsSecondChance ? " second chance" : "") + ", " +
+                                   std::to_string(Global::gameEnds) + " games ended"});
+    return facts;
+  };
   game.dataFolderName = "lockup";
   game.mainScene = "Main";
   game.install = Install;

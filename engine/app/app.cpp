@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "engine/anim/module.h"
+#include "engine/app/recording_run.h"
 #include "engine/app/window.h"
 #include "engine/audio/module.h"
 #include "engine/content/registry.h"
@@ -127,23 +128,34 @@ bool Boot(Engine& engine, const GameDefinition& game, const AppOptions& o) {
   return true;
 }
 
-int RunHeadless(const GameDefinition& game, const EngineSetup& setup, const AppOptions& o) {
+int RunHeadless(const GameDefinition& game, const EngineSetup& setup, const AppOptions& o, RunDriver& driver) {
   auto engine = CreateEngine(setup, game);
+  driver.Start(*engine);
   if (!Boot(*engine, game, o)) return 1;
   AppOptions bounded = o;
   if (!o.frames && !o.seconds && !game.afterStart) bounded.frames = 600;  // never spin forever by accident
   const auto started = std::chrono::steady_clock::now();
-  while (!Done(bounded, *engine)) engine->Frame(kSimulatedFrame);
+  while (!Done(bounded, *engine) && driver.Frame(*engine, kSimulatedFrame)) {
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double simulated = engine->clock().realTime();
   log::Info("Headless run: ", engine->clock().frameCount(), " frames, ", simulated, " s simulated in ", wall,
             " s (", wall > 0 ? simulated / wall : 0.0, " times real time)");
-  const int code = engine->exitCode();
+  const int code = driver.Finish(*engine, engine->exitCode());
   engine->Shutdown();
   return code;
 }
 
-int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o) {
+// A replay's window shows the recording: only closing it reaches the game.
+bool PumpClose() {
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (e.type == SDL_QUIT) open = false;
+  return open;
+}
+
+int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o, RunDriver& driver) {
   if (SDL_Init(0) != 0) {
     log::Error("SDL: ", SDL_GetError());
     return 1;
@@ -155,25 +167,29 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
     SDL_Quit();
     return 1;
   }
-  setup.screenWidth = window->pixelWidth();
-  setup.screenHeight = window->pixelHeight();
+  // A replay keeps the recorded screen whatever the window turned out to be.
+  if (!driver.ownsInput()) {
+    setup.screenWidth = window->pixelWidth();
+    setup.screenHeight = window->pixelHeight();
+  }
   int code = 0;
   {
     auto engine = CreateEngine(setup, game);
     if (GpuDevice* device = GpuDevice::Current()) device->SetScreenFramebuffer(window->framebuffer());
+    driver.Start(*engine);
     if (!Boot(*engine, game, o)) {
       code = 1;
     } else {
       using clock = std::chrono::steady_clock;
       auto last = clock::now();
       int swapInterval = 1;
-      while (window->Pump(*engine) && !Done(o, *engine)) {
+      while ((driver.ownsInput() ? PumpClose() : window->Pump(*engine)) && !Done(o, *engine)) {
         auto now = clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         // Screenshots step simulated time so the same --at gives the same picture.
-        engine->Frame(shooting ? kSimulatedFrame : dt);
-        if (shooting && engine->clock().time() + 1e-9 >= o.screenshotAt) {
+        const bool ran = driver.Frame(*engine, shooting ? kSimulatedFrame : dt);
+        if (shooting && (!ran || engine->clock().time() + 1e-9 >= o.screenshotAt)) {
           std::vector<uint8_t> rgba;
           int w = 0, h = 0;
           if (!window->ReadPixels(rgba, w, h) || !WritePng(o.screenshot.string(), rgba, w, h)) code = 1;
@@ -184,8 +200,10 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
           swapInterval = quality->vSyncCount;
           window->SetSwapInterval(swapInterval);
         }
+        if (!ran) break;
         window->Swap();
       }
+      code = driver.Finish(*engine, code ? code : engine->exitCode());
     }
     engine->Shutdown();
   }
@@ -199,14 +217,19 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
 int RunApp(const GameDefinition& game, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "game";
+  RecordingOptions recording;
+  if (std::string error = TakeRecordingOptions(args, recording); !error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return 2;
+  }
   ParsedOptions parsed = ParseCommandLine(args, game.options);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.error.c_str());
     return 2;
   }
-  const AppOptions& o = parsed.options;
+  AppOptions& o = parsed.options;
   if (o.help) {
-    std::cout << UsageText(program, game.options);
+    std::cout << UsageText(program, game.options) << RecordingUsageText();
     return 0;
   }
   EngineSetup setup;
@@ -224,11 +247,13 @@ int RunApp(const GameDefinition& game, int argc, char** argv) {
   setup.screenHeight = o.height;
   setup.host = !host.empty() ? host : setup.headless ? "none" : "desktop";
   if (o.validate) return Validate(game, setup);
+  PreparedRun run = PrepareRun(game, recording, o, setup, !setup.headless);
+  if (run.exitCode) return run.exitCode;
   if (setup.headless) {
     setup.drawHeadless = false;  // nobody sees a headless run's pictures
-    return RunHeadless(game, setup, o);
+    return RunHeadless(game, setup, o, *run.driver);
   }
-  return RunWindow(game, setup, o);
+  return RunWindow(game, setup, o, *run.driver);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/options.h"
+#include "engine/app/recording.h"
 #include "engine/core/engine.h"
 #include "engine/core/setup.h"
 
@@ -23,6 +24,12 @@ struct GameDefinition {
   std::vector<ExtraOption> options;
   // Runs once after the main scene is loaded (e.g. a bot that plays), with the extra options.
   std::function<void(Engine&, const AppOptions&)> afterStart;
+  // Recordings: the version they are made by, the options whose player is a bot (a replay
+  // leaves them out: the recording holds what the bot did) and the root objects those add, and
+  // the game's own facts about its state (part of every checksum, printed at a replay's end).
+  std::string version = "0";
+  std::vector<std::string> botOptions, botObjects;
+  DescribeState describeState;
 };
 
 // The content folders used when none is given: the installed content beside the executable when

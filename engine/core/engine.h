@@ -73,6 +73,7 @@ class Engine {
   void AtEndOfFrame(std::function<void()> fn);
 
   void SetFocus(bool focused);
+  bool focused() const { return focused_; }
   // Pauses the game the way a phone pauses an app behind a full-screen advertisement: game time
   // stands still and every subsystem hears of it (audio holds its voices). Frames still run.
   void SetPaused(bool paused);

@@ -531,6 +531,13 @@ void Prefs::DeleteKey(std::string_view key) {
   Persist(&key);
 }
 
+std::vector<std::string> Prefs::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(cache_.size());
+  for (const auto& [key, value] : cache_) keys.push_back(key);
+  return keys;
+}
+
 void Prefs::DeleteAll() {
   cache_.clear();
   Persist(nullptr);

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -60,6 +61,8 @@ class Prefs : public Subsystem {
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
+  // Every key held, in no particular order.
+  std::vector<std::string> Keys() const;
   const std::filesystem::path& path() const { return path_; }
 
   // The type a key is stored under, for reading a value stored under another type.

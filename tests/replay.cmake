@@ -1,0 +1,53 @@
+# A run recorded by the executable replays to its end state; one from another version is refused
+# unless --replay-anyway; a changed input is reported at the frame where the run went another way.
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+function(run expected_code out)
+  execute_process(COMMAND "${LOCKUP}" ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+  if(NOT code EQUAL expected_code)
+    message(FATAL_ERROR "lockup ${ARGN}: exit ${code}, expected ${expected_code}\n${stdout}\n${stderr}")
+  endif()
+  set(${out} "${stdout}${stderr}" PARENT_SCOPE)
+endfunction()
+
+run(0 out --headless --level 1_1 --autoplay 1 --record "${DIR}/run.json" --data-dir "${DIR}/data")
+run(0 out --replay "${DIR}/run.json")
+if(NOT out MATCHES "End state: level 2, coins [0-9]+, keys [0-9]+, skins \\[1\\].*store [0-9a-f]+.*The replay ends as recorded")
+  message(FATAL_ERROR "the replay did not end as recorded:\n${out}")
+endif()
+
+file(READ "${DIR}/run.json" recording)
+string(JSON other SET "${recording}" version "\"0.1\"")
+file(WRITE "${DIR}/other-version.json" "${other}")
+run(2 out --replay "${DIR}/other-version.json")
+if(NOT out MATCHES "made by version 0.1 .*--replay-anyway")
+  message(FATAL_ERROR "another version's recording was not refused clearly:\n${out}")
+endif()
+run(0 out --replay "${DIR}/other-version.json" --replay-anyway)
+# Other content: one more file in a content folder searched first.
+file(WRITE "${DIR}/more-content/Data/Note.txt" "a file the recording did not have")
+run(2 out --replay "${DIR}/run.json" --content "${DIR}/more-content")
+if(NOT out MATCHES "with content [0-9a-f]+; this is version [^ ]+ with content [0-9a-f]+")
+  message(FATAL_ERROR "a recording of other content was not refused clearly:\n${out}")
+endif()
+
+# The press on PLAY, 20 frames later: the level starts later and ends elsewhere.
+string(JSON down GET "${recording}" events 0 0)
+math(EXPR later "${down} + 20")
+string(JSON changed SET "${recording}" events 0 0 "${later}")
+string(JSON changed SET "${changed}" events 1 0 "${later}")
+file(WRITE "${DIR}/changed.json" "${changed}")
+run(1 out --replay "${DIR}/changed.json")
+if(NOT out MATCHES "went another way after frame ([0-9]+) .*checksum at frame ([0-9]+)")
+  message(FATAL_ERROR "the changed input was not reported:\n${out}")
+endif()
+if(CMAKE_MATCH_1 GREATER_EQUAL down OR CMAKE_MATCH_2 LESS down)
+  message(FATAL_ERROR "the change at frame ${down} was placed between frames ${CMAKE_MATCH_1} and ${CMAKE_MATCH_2}:\n${out}")
+endif()
+
+# Malformed options and files are named.
+run(2 out --replay "${DIR}/missing.json")
+if(NOT out MATCHES "missing.json: cannot be read")
+  message(FATAL_ERROR "a missing recording was not named:\n${out}")
+endif()
+run(2 out --until 5)

@@ -1,0 +1,27 @@
+# --until FRAME stops a replay after that frame with a screenshot and the scene tree as JSON.
+find_program(XVFB_RUN xvfb-run)
+if(NOT XVFB_RUN)
+  message(FATAL_ERROR "xvfb-run is missing (scripts/install-deps installs it)")
+endif()
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+execute_process(COMMAND "${XVFB_RUN}" -a "${LOCKUP}" --replay "${REPLAY}" --replay-anyway --until 300
+                        --screenshot "${DIR}/at300.png"
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0 OR NOT out MATCHES "Stopped after frame 300: screenshot .*at300.png, scene .*at300.json")
+  message(FATAL_ERROR "the replay did not stop at frame 300 (exit ${code}):\n${out}\n${err}")
+endif()
+file(SIZE "${DIR}/at300.png" bytes)
+if(bytes LESS 20000)
+  message(FATAL_ERROR "the screenshot is nearly empty (${bytes} bytes)")
+endif()
+file(READ "${DIR}/at300.json" scene)
+string(JSON frame GET "${scene}" frame)
+if(NOT frame EQUAL 300)
+  message(FATAL_ERROR "the scene dump is of frame ${frame}")
+endif()
+# The slap dial's needle, with its registered fields, is in the tree mid-fight.
+if(NOT scene MATCHES "\"period\": 3\\.0,[^}]*\"type\": \"LeftRightPointer\"")
+  message(FATAL_ERROR "the scene dump lacks the needle's fields")
+endif()
+file(REMOVE_RECURSE "${DIR}")
