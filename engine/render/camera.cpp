@@ -11,7 +11,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -212,7 +211,6 @@ bool Camera::ScreenBoundsOf(const SceneObject& root, PixelRect& out) const {
   };
   add(root.GetComponentsInChildren<MeshRenderer>());
   add(root.GetComponentsInChildren<SkinnedMeshRenderer>());
-  add(root.GetComponentsInChildren<LineRenderer>());
   return any && ClipToView(pixelRect(), lo, hi, out);
 }
 

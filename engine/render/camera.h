@@ -88,9 +88,8 @@ class Camera : public Component {
   Vec3 ViewportToScreenPoint(const Vec3& viewport) const;
   // From the near plane through the point; direction normalised.
   Ray ScreenPointToRay(const Vec2& screen) const;
-  // The screen pixels that the meshes and lines under `root` (its own included, active and
-  // enabled ones) cover on this camera, clipped to its part of the target; false when none is in
-  // view.
+  // The screen pixels that the meshes under `root` (its own included, active and enabled ones)
+  // cover on this camera, clipped to its part of the target; false when none is in view.
   bool ScreenBoundsOf(const SceneObject& root, PixelRect& out) const;
   // The same for a box in the world.
   bool ScreenBoundsOf(const Bounds& world, PixelRect& out) const;

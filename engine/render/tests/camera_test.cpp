@@ -2,7 +2,6 @@
 
 #include "engine/core/bounds.h"
 #include "engine/render/camera.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "fixture.h"
 
@@ -200,18 +199,6 @@ TEST(CameraProjection, ScreenBoundsOfAGroupOfMeshes) {
   EXPECT_FALSE(cam->ScreenBoundsOf(off, rect)) << "beside the screen";
   off.transform().SetLocalPosition({0, 0, -5});
   EXPECT_FALSE(cam->ScreenBoundsOf(off, rect)) << "behind the camera";
-
-  // A line drawn under the group widens it by its own reach.
-  SceneObject& stroke = r.Make("Stroke", {0, 0, 0}, &group.transform());
-  auto* line = stroke.AddComponent<LineRenderer>();
-  line->startWidth = line->endWidth = 0;
-  line->positions = {{-2, -1, 5}, {-1.5f, -2, 5}};
-  ASSERT_TRUE(cam->ScreenBoundsOf(group, rect));
-  EXPECT_NEAR(rect.x, 40, 0.5f) << "the line's left end";
-  EXPECT_NEAR(rect.y, 320, 0.5f) << "the line's low end";
-  line->SetEnabled(false);
-  ASSERT_TRUE(cam->ScreenBoundsOf(group, rect));
-  EXPECT_NEAR(rect.x, 360, 0.5f) << "a hidden line covers nothing";
 
   // A box in the world, as for a hand of a skinned model.
   ASSERT_TRUE(cam->ScreenBoundsOf(Bounds{{-1, 1, 5}, {0.5f, 0.25f, 1}}, rect));
