@@ -173,33 +173,50 @@ void Camera::ResetReplacementShader() {
   replacementTag_.clear();
 }
 
-bool Camera::ScreenBoundsOf(const SceneObject& root, PixelRect& out) const {
-  Vec2 lo(1e30f), hi(-1e30f);
+namespace {
+
+// Widens [lo, hi] by the screen points of the box's corners in front of the camera.
+bool AddToScreenBounds(const Camera& camera, const Bounds& b, Vec2& lo, Vec2& hi) {
+  const Vec3 mn = b.min(), mx = b.max();
   bool any = false;
-  auto add = [&](const Bounds& b) {
-    const Vec3 mn = b.min(), mx = b.max();
-    for (int i = 0; i < 8; ++i) {
-      const Vec3 corner{i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z};
-      const Vec3 p = WorldToScreenPoint(corner);
-      if (p.z <= 0) continue;  // behind the camera
-      lo = glm::min(lo, Vec2(p));
-      hi = glm::max(hi, Vec2(p));
-      any = true;
-    }
-  };
-  if (!root.activeInHierarchy()) return false;
-  Bounds b;
-  for (const MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>())
-    if (r->enabled() && r->GetWorldBounds(b)) add(b);
-  for (const SkinnedMeshRenderer* r : root.GetComponentsInChildren<SkinnedMeshRenderer>())
-    if (r->enabled() && r->GetWorldBounds(b)) add(b);
-  if (!any) return false;
-  const PixelRect view = pixelRect();
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner{i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z};
+    const Vec3 p = camera.WorldToScreenPoint(corner);
+    if (p.z <= 0) continue;  // behind the camera
+    lo = glm::min(lo, Vec2(p));
+    hi = glm::max(hi, Vec2(p));
+    any = true;
+  }
+  return any;
+}
+
+bool ClipToView(const PixelRect& view, Vec2 lo, Vec2 hi, PixelRect& out) {
   lo = glm::max(lo, Vec2(view.x, view.y));
   hi = glm::min(hi, Vec2(view.x + view.width, view.y + view.height));
   if (hi.x <= lo.x || hi.y <= lo.y) return false;
   out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
   return true;
+}
+
+}  // namespace
+
+bool Camera::ScreenBoundsOf(const SceneObject& root, PixelRect& out) const {
+  if (!root.activeInHierarchy()) return false;
+  Vec2 lo(1e30f), hi(-1e30f);
+  bool any = false;
+  Bounds b;
+  auto add = [&](const auto& renderers) {
+    for (const auto* r : renderers)
+      if (r->enabled() && r->GetWorldBounds(b)) any = AddToScreenBounds(*this, b, lo, hi) || any;
+  };
+  add(root.GetComponentsInChildren<MeshRenderer>());
+  add(root.GetComponentsInChildren<SkinnedMeshRenderer>());
+  return any && ClipToView(pixelRect(), lo, hi, out);
+}
+
+bool Camera::ScreenBoundsOf(const Bounds& world, PixelRect& out) const {
+  Vec2 lo(1e30f), hi(-1e30f);
+  return AddToScreenBounds(*this, world, lo, hi) && ClipToView(pixelRect(), lo, hi, out);
 }
 
 }  // namespace engine

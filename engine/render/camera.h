@@ -18,6 +18,7 @@
 
 namespace engine {
 
+struct Bounds;
 class Shader;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
@@ -90,6 +91,8 @@ class Camera : public Component {
   // The screen pixels that the meshes under `root` (its own included, active and enabled ones)
   // cover on this camera, clipped to its part of the target; false when none is in view.
   bool ScreenBoundsOf(const SceneObject& root, PixelRect& out) const;
+  // The same for a box in the world.
+  bool ScreenBoundsOf(const Bounds& world, PixelRect& out) const;
   Ray ViewportPointToRay(const Vec2& viewport) const;
 
   // Draws now, whether enabled or not.

@@ -1,9 +1,13 @@
 #include "game/minigames/mini_game.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/bounds.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/base/tween_extension.h"
 #include "game/services/audio_manager.h"
 #include "game/flow/mini_game_kind.h"
@@ -35,6 +39,41 @@ void AddActor(const engine::SceneObject* actor, std::vector<ActorOnScreen>& out,
   engine::PixelRect r;
   if (!actor || !camera || !camera->ScreenBoundsOf(*actor, r)) return;
   out.push_back({actor->name(), r.x, r.y, r.width, r.height});
+}
+
+void AddActor(const std::string& name, const engine::Bounds& world, std::vector<ActorOnScreen>& out,
+              const engine::Camera* camera) {
+  if (!camera) camera = engine::Camera::main();
+  engine::PixelRect r;
+  if (!camera || !camera->ScreenBoundsOf(world, r)) return;
+  out.push_back({name, r.x, r.y, r.width, r.height});
+}
+
+void AddHands(engine::Animator* rig, float reach, std::vector<ActorOnScreen>& out, const engine::Camera* camera) {
+  if (!rig) return;
+  for (const char* bone : {"Bip001 L Hand", "Bip001 R Hand"})
+    if (const engine::Transform* hand = rig->GetBoneTransform(bone))
+      AddActor(bone, engine::Bounds{hand->position(), engine::Vec3(reach)}, out, camera);
+}
+
+void AddActor(const engine::RectTransform* graphic, std::vector<ActorOnScreen>& out, const engine::Camera* camera) {
+  if (!graphic || !graphic->object().activeInHierarchy()) return;
+  const engine::Canvas* canvas = graphic->object().GetComponentInParent<engine::Canvas>();
+  if (canvas) canvas = canvas->rootCanvas();
+  if (!canvas) return;
+  if (canvas->renderMode == engine::RenderMode::WorldSpace) {
+    const auto corners = graphic->GetWorldCorners();
+    engine::Bounds box = engine::Bounds::FromMinMax(corners[0], corners[0]);
+    for (const engine::Vec3& c : corners) box.Encapsulate(c);
+    return AddActor(graphic->object().name(), box, out, camera);
+  }
+  engine::Vec2 lo(1e30f), hi(-1e30f);
+  for (const engine::Vec3& c : graphic->GetWorldCorners()) {
+    const engine::Vec2 p = engine::RectTransformUtility::WorldToScreenPoint(canvas->camera(), c);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  out.push_back({graphic->object().name(), lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
 }
 
 void PopBanner(engine::SceneObject& o, float fadeDelay, bool celebrate) {

@@ -14,8 +14,11 @@
 #include "game/screens/ui_base.h"
 
 namespace engine {
+class Animator;
+struct Bounds;
 class Camera;
-}
+class RectTransform;
+}  // namespace engine
 
 namespace lockup {
 
@@ -28,6 +31,16 @@ void SetShadowDistance(float distance);
 // Adds where `actor`'s meshes are drawn through `camera` (the scene's main camera when none),
 // named after the object, when it is in view.
 void AddActor(const engine::SceneObject* actor, std::vector<ActorOnScreen>& out, const engine::Camera* camera = nullptr);
+// The same for what has no mesh of its own: a box in the world (a hand of a skinned model).
+void AddActor(const std::string& name, const engine::Bounds& world, std::vector<ActorOnScreen>& out,
+              const engine::Camera* camera = nullptr);
+// The hands of a model on our humanoid rig (its animator's "Bip001 L Hand" and "Bip001 R Hand"),
+// each a box of half size `reach`, named after its bone.
+void AddHands(engine::Animator* rig, float reach, std::vector<ActorOnScreen>& out,
+              const engine::Camera* camera = nullptr);
+// The same for a graphic of a canvas: a world-space one is seen through `camera` (or the main
+// one), a screen one through its canvas's camera.
+void AddActor(const engine::RectTransform* graphic, std::vector<ActorOnScreen>& out, const engine::Camera* camera = nullptr);
 
 // A grade banner of a mini-game screen: shown popping in from half size (OutBack, 0.4 s), it and
 // its lettering fade out over 0.4 s after fadeDelay (InQuad); a celebrated one also plays

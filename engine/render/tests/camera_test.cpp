@@ -1,5 +1,6 @@
 #include <glm/geometric.hpp>
 
+#include "engine/core/bounds.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "fixture.h"
@@ -198,6 +199,16 @@ TEST(CameraProjection, ScreenBoundsOfAGroupOfMeshes) {
   EXPECT_FALSE(cam->ScreenBoundsOf(off, rect)) << "beside the screen";
   off.transform().SetLocalPosition({0, 0, -5});
   EXPECT_FALSE(cam->ScreenBoundsOf(off, rect)) << "behind the camera";
+
+  // A box in the world, as for a hand of a skinned model.
+  ASSERT_TRUE(cam->ScreenBoundsOf(Bounds{{-1, 1, 5}, {0.5f, 0.25f, 1}}, rect));
+  EXPECT_NEAR(rect.x, 120, 0.5f);
+  EXPECT_NEAR(rect.y, 760, 0.5f);
+  EXPECT_NEAR(rect.width, 160, 0.5f);
+  EXPECT_NEAR(rect.height, 80, 0.5f);
+  ASSERT_TRUE(cam->ScreenBoundsOf(Bounds{{2.25f, 0, 5}, {0.5f, 0.5f, 0.5f}}, rect));
+  EXPECT_NEAR(rect.x + rect.width, 720, 0.5f) << "clipped to the screen";
+  EXPECT_FALSE(cam->ScreenBoundsOf(Bounds{{0, 0, -5}, {0.5f, 0.5f, 0.5f}}, rect)) << "behind the camera";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/cups/actors.h"
 #include "game/minigames/cups/cups_bot.h"
 #include "game/minigames/cups/huan_wei_zhi_cha.h"
 #include "game/minigames/cups/huan_wei_zhi_clicker.h"
@@ -24,5 +25,6 @@ LOCKUP_MINIGAME_KIND(cups) {
     HuanWeiZhiManager::Register(registry);
   };
   kind.bot = [] { return std::make_unique<CupsBot>(); };
+  kind.actors = CupsActors;
   return kind;
 }

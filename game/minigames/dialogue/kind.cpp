@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/dialogue/actors.h"
 #include "game/minigames/dialogue/dialogue_bot.h"
 #include "game/minigames/dialogue/dui_hua.h"
 #include "game/minigames/dialogue/dui_hua_cha.h"
@@ -26,5 +27,6 @@ LOCKUP_MINIGAME_KIND(dialogue) {
     DuiHuaManager::Register(registry);
   };
   kind.bot = [] { return std::make_unique<DialogueBot>(); };
+  kind.actors = DialogueActors;
   return kind;
 }

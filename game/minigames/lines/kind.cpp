@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/lines/actors.h"
 #include "game/minigames/lines/lian_xian_ctrl.h"
 #include "game/minigames/lines/lian_xian_line.h"
 #include "game/minigames/lines/lian_xian_manager.h"
@@ -24,5 +25,6 @@ LOCKUP_MINIGAME_KIND(lines) {
     registry.Register<LianXianCtrl>().Inherits<UIListener>(registry);
   };
   kind.bot = [] { return std::make_unique<LinesBot>(); };
+  kind.actors = LinesActors;
   return kind;
 }

@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/photo/actors.h"
 #include "game/minigames/photo/pai_zhao_cha.h"
 #include "game/minigames/photo/pai_zhao_ctrl.h"
 #include "game/minigames/photo/pai_zhao_manager.h"
@@ -24,5 +25,6 @@ LOCKUP_MINIGAME_KIND(photo) {
     registry.Register<PaiZhaoCtrl>().Inherits<UIListener>(registry);
   };
   kind.bot = [] { return std::make_unique<PhotoBot>(); };
+  kind.actors = PhotoActors;
   return kind;
 }

@@ -3,6 +3,10 @@
 // notices (a quick second tap, the typing time, the result screen's silence after a loss).
 #include "dialogue_fixture.h"
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "engine/audio/audio.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_system.h"
@@ -141,4 +145,28 @@ TEST(Dialogue, ThePlayersPrisonerWearsTheEquippedSkin) {
   ASSERT_TRUE(skin->currSkin);
   EXPECT_EQ(skin->currSkin->name(), "Prisoner_Punk");
   EXPECT_FALSE(d.m().shenXunGuan->object().GetComponentInChildren<CharaterSkin>());
+}
+
+// Every line of every interrogation fits the line's panel whole, and every answer its button.
+TEST(Dialogue, EveryLineAndAnswerFitsItsBox) {
+  for (const char* asset : {"Level_2_1", "Level_2_2", "Level_2_3"}) {
+    Interrogation d(asset);
+    d.StartPlaying();
+    ASSERT_TRUE(d.h.RunUntil([&] { return d.Offered(); }, 5)) << asset;
+    // The tree alternates: the interrogator's lines, then the player's answers.
+    std::vector<std::pair<DuiHua*, bool>> open{{d.m().startQuestion.get(), true}};
+    std::set<DuiHua*> seen;
+    while (!open.empty()) {
+      auto [node, isLine] = open.back();
+      open.pop_back();
+      if (!node || !seen.insert(node).second) continue;
+      for (DuiHua* next : node->GetNext()) open.push_back({next, !isLine});
+      engine::Text& box = isLine ? *d.page().question : *d.page().answer1;
+      box.SetText(node->content);
+      const engine::TextLayout layout = box.Layout(1);
+      EXPECT_TRUE(layout.fits && layout.truncatedLines == 0) << asset << ": " << node->content;
+      EXPECT_LE(box.preferredHeight(1), box.rectTransform()->rect().height) << asset << ": " << node->content;
+    }
+    EXPECT_GT(seen.size(), 10u) << asset << ": the whole tree was read";
+  }
 }
