@@ -341,24 +341,10 @@ namespace {
 // Known coverings, "asset@WxH": the duel, escape, dodgeball and money screens and cameras are
 // being reworked. Each run still lists what they cover (as skipped); take a variant off once clear.
 const std::set<std::string> kKnownCovered = {
-    "Level_3_1@1080x2340",
-    "Level_3_1@720x1280",
-    "Level_3_2@1080x2340",
-    "Level_3_2@720x1280",
-    "Level_3_3@1080x2340",
-    "Level_3_3@720x1280",
     "Level_10_1@1080x2340",
     "Level_10_1@720x1280",
     "Level_10_2@1080x2340",
     "Level_10_2@720x1280",
-    "Level_11_1@1080x2340",
-    "Level_11_1@720x1280",
-    "Level_11_2@1080x2340",
-    "Level_11_2@720x1280",
-    "Level_11_3@1080x2340",
-    "Level_11_3@720x1280",
-    "Level_11_4@1080x2340",
-    "Level_11_4@720x1280",
     "Level_12_1@720x1280",
     "Level_12_2@720x1280"};
 
