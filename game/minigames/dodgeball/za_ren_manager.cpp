@@ -84,6 +84,7 @@ void ZaRenManager::Play() {
 }
 
 void ZaRenManager::StartRun() {
+  placesTaken_ = true;
   AudioManager::PlayAudio("BGM loop", kMusicVolume, 0, true);
   if (runner) runner->HideArrow();
   if (uiZaLanQiu) uiZaLanQiu->ShowHint(isShooting);

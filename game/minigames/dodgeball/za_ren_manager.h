@@ -87,6 +87,8 @@ class ZaRenManager : public MiniGame<ZaRenManager> {
   engine::Ref<UIZaLanQiu> uiZaLanQiu;
 
   bool IsStart() const { return isStart; }
+  // The bottle is choosing: the prisoners still stand round it.
+  bool IsSpinning() const { return !placesTaken_; }
   // The player's place round the bottle, drawn at set-up.
   int playerPlace() const { return playerPlace_; }
 
@@ -127,6 +129,7 @@ class ZaRenManager : public MiniGame<ZaRenManager> {
   void StopMusic();
   double Now() const;
   int playerPlace_ = 0;
+  bool placesTaken_ = false;  // the runners have left the bottle for the start line
 };
 
 }  // namespace lockup

@@ -338,23 +338,10 @@ TEST(ScreenLayout, TheCheckSeesEachKindOfFault) {
 
 namespace {
 
-// Known coverings, "asset@WxH": the duel and dodgeball screens and cameras are being reworked.
-// Each run still lists what they cover (as skipped); take a variant off once clear.
+// Known coverings, "asset@WxH", for a kind whose screen or camera is being reworked. Each run
+// still lists what they cover (as skipped); take a variant off once clear.
 const std::set<std::string> kKnownCovered = {
-    "Level_3_1@1080x2340",
-    "Level_3_1@720x1280",
-    "Level_3_2@1080x2340",
-    "Level_3_2@720x1280",
-    "Level_3_3@1080x2340",
-    "Level_3_3@720x1280",
-    "Level_11_1@1080x2340",
-    "Level_11_1@720x1280",
-    "Level_11_2@1080x2340",
-    "Level_11_2@720x1280",
-    "Level_11_3@1080x2340",
-    "Level_11_3@720x1280",
-    "Level_11_4@1080x2340",
-    "Level_11_4@720x1280"};
+};
 
 struct Variant {
   int level;          // the first row that plays it

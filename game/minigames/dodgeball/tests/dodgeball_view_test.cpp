@@ -2,6 +2,7 @@
 // arc, the ground marker of the AI's coming throw, the far line, and the AI thrower's rhythm and
 // scatter as they show on the court.
 #include <cmath>
+#include <set>
 
 #include "dodgeball_fixture.h"
 #include "engine/physics/collider.h"
@@ -116,6 +117,39 @@ TEST(DodgeballView, RunningModeTheRunnersStayClearOfThePanels) {
       EXPECT_EQ(covered, "");
       EXPECT_GT(checks, 50);
     }
+}
+
+// While the bottle spins, the five prisoners round it (the player's with his arrow over him)
+// stand clear of the top hint and the ad band, whichever place the player drew.
+TEST(DodgeballView, WhileTheBottleSpinsThePrisonersStandClearOfTheHintAndTheBand) {
+  for (const Shape& shape : kShapes) {
+    std::set<int> places;
+    for (uint64_t seed = 1; seed <= 40 && places.size() < 5; ++seed) {
+      Match f(First(true), seed);
+      f.SetScreen(shape.width, shape.height);
+      f.StartPlaying();
+      if (!places.insert(f.m().playerPlace()).second) continue;
+      SCOPED_TRACE("place " + std::to_string(f.m().playerPlace()) + " at " + std::to_string(shape.width) + "x" +
+                   std::to_string(shape.height));
+      int checks = 0;
+      for (int k = 0; k < 10 && f.m().IsSpinning(); ++k, f.h.Advance(0.2)) {
+        const auto hint = f.ScreenRectOf("Canvas/TopHint");
+        const auto band = f.ScreenRectOf("Canvas/Common/Banner");
+        ASSERT_TRUE(hint && band);
+        std::vector<engine::SceneObject*> prisoners{&f.player().object()};
+        for (int i = 0; i < 4; ++i) prisoners.push_back(&f.ai(i).object());
+        for (engine::SceneObject* p : prisoners) {
+          auto box = f.ScreenBoxOf(*p);
+          ASSERT_TRUE(box) << p->name() << " is drawn";
+          ++checks;
+          EXPECT_FALSE(box->Overlaps(*hint)) << p->name() << " " << Where(*box) << " under the hint " << Where(*hint);
+          EXPECT_FALSE(box->Overlaps(*band)) << p->name() << " " << Where(*box) << " under the band " << Where(*band);
+        }
+      }
+      EXPECT_GT(checks, 0) << "the bottle spun";
+    }
+    EXPECT_EQ(places.size(), 5u) << "every place held the player";
+  }
 }
 
 // After a second chance the runners start again behind the start line, clear of the hint that

@@ -1,9 +1,12 @@
 // What the player sees of a duel, in pixels: the attackers and their objects clear of the top
 // hint and the screen's panels, the "NICE!" banner clear of the falling attacker, a loss seen
-// as a fall under its banner, the defender's object in his fist.
+// as a fall under its banner, the defender's object in his fist, and which objects count as watched.
+#include <glm/geometric.hpp>
+
 #include "duel_fixture.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderable.h"
+#include "game/minigames/duel/actors.h"
 #include "game/minigames/tests/screen_boxes.h"
 
 using namespace lockup;
@@ -163,4 +166,41 @@ TEST(DuelView, TheDefendersObjectSitsInHisFist) {
       EXPECT_LE(fist[axis], held.max()[axis] + 0.02f) << "axis " << axis;
     }
   }
+}
+
+// The actors the duel tells the screen checks: an attacker's object counts while it flies at the
+// defender, and no longer once it has flown past him towards the camera.
+TEST(DuelView, AnObjectCountsAsAnActorUntilItHasFlownPastTheDefender) {
+  Duel f(DuelLevels().front().id);
+  f.StartPlaying();
+  std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(3);
+  Weapon* w = nullptr;
+  auto listed = [&] {
+    for (const ActorOnScreen& a : DuelActors(f.h.engine()))
+      if (a.name == w->object().name()) return true;
+    return false;
+  };
+  const engine::Transform& cam = f.m().cam->transform();
+  auto depth = [&](const engine::SceneObject& o) {
+    return glm::dot(o.transform().position() - cam.position(), cam.forward());
+  };
+  bool inFlightListed = false, pastListed = true;
+  f.h.RunUntil(
+      [&] {
+        bot->Update(f.h.engine());
+        if (!w)
+          for (auto& a : f.m().curAttackers)
+            if (a && a->weapon && a->weapon->isAttack) w = a->weapon.get();
+        if (!w) return false;
+        if (depth(w->object()) > depth(f.defender().object()) + 1) inFlightListed = inFlightListed || listed();
+        if (depth(w->object()) < depth(f.defender().object()) - 0.5f) {
+          pastListed = listed();
+          return true;
+        }
+        return false;
+      },
+      15);
+  ASSERT_TRUE(w) << "an object was thrown";
+  EXPECT_TRUE(inFlightListed) << "on its way it is watched";
+  EXPECT_FALSE(pastListed) << "past the defender it is not";
 }
