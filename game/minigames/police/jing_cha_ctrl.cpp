@@ -151,6 +151,14 @@ void JingChaCtrl::WatchStep2() {
   watchScale = glm::length(v) + 2;
   cone.SetLocalEulerAngles(viewStartAngle);
   cone.SetLocalScale({watchScale * 0.5f, 1, watchScale});
+  // A fan stops where its radius ends in world units, unscaled: each part takes the length as its
+  // radius and undoes the cone's stretch along the line of sight.
+  for (auto& part : viewRens)
+    if (part)
+      if (auto* fan = part->GetComponent<engine::FieldOfVisionRenderer>()) {
+        fan->SetRadius(watchScale);
+        part->transform().SetLocalScale({1, 1, 1 / watchScale});
+      }
   coneTurn_.Kill();
   coneTurn_ = engine::Tweens::Rotate(cone, engine::math::ToEuler(engine::math::LookRotation(v)), kSweepTime);
   coneTurn_.SetEase(engine::Ease::Linear).Bind(*viewArea);
