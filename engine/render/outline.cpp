@@ -201,7 +201,28 @@ void OutlinePostEffectX::OnRenderImage(RenderTexture& source, RenderTexture* des
   RenderTexture::ReleaseTemporary(b);
 }
 
+void OutlineTarget::SetOutlined(bool on) {
+  if (on == outlined_) return;
+  outlined_ = on;
+  if (!on) {
+    for (auto& [o, layer] : layers_)
+      if (o) o->SetLayer(layer);
+    layers_.clear();
+    return;
+  }
+  SceneObject* root = target ? target.get() : &object();
+  std::vector<SceneObject*> todo{root};
+  while (!todo.empty()) {
+    SceneObject* o = todo.back();
+    todo.pop_back();
+    layers_.emplace_back(Ref<SceneObject>(o), o->layer());
+    o->SetLayer(kOutlineLayer);
+    for (Transform* c : o->transform().children()) todo.push_back(&c->object());
+  }
+}
+
 void RegisterOutlineEffects(TypeRegistry& registry) {
+  registry.Register<OutlineTarget>().Field("target", &OutlineTarget::target);
   registry.Register<PostEffectOutline>()
       .Field("simpleShader", &PostEffectOutline::simpleShader)
       .Field("postOutlineShader", &PostEffectOutline::postOutlineShader)

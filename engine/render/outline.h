@@ -16,9 +16,12 @@
 // Skinned objects are filmed in their present pose. A headless run draws none of it.
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/content/asset.h"
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
@@ -94,7 +97,25 @@ class OutlinePostEffectX : public PostEffectBase, public CameraListener {
   void SetUpCamera();
 };
 
-// Registers both effects (and their fields) with the content registry.
+// Puts an object and everything under it (`target`; none: its own object) on the outline layer
+// while outlined, and each back on its own layer afterwards.
+class OutlineTarget : public Component {
+  LOCKUP_COMPONENT(OutlineTarget)
+ public:
+  Ref<SceneObject> target;
+
+  bool outlined() const { return outlined_; }
+  void SetOutlined(bool on);
+
+ protected:
+  void OnDestroy() override { SetOutlined(false); }
+
+ private:
+  bool outlined_ = false;
+  std::vector<std::pair<Ref<SceneObject>, int>> layers_;
+};
+
+// Registers the effects (and their fields) with the content registry.
 void RegisterOutlineEffects(TypeRegistry& registry);
 
 }  // namespace engine

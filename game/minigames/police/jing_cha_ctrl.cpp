@@ -6,6 +6,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
 #include "engine/render/field_of_vision.h"
+#include "engine/render/outline.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/base/extensions.h"
 #include "game/minigames/police/ui_zhao_jing_cha.h"
@@ -38,6 +39,7 @@ void JingChaCtrl::Init() {
       anim = m->GetComponentInChildren<engine::Animator>(true);
       if (anim && rac) anim->SetRuntimeAnimatorController(rac.ptr);
       smr = m->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+      if (auto* outline = GO->GetComponent<engine::OutlineTarget>()) outline->target = m;
     }
   } else {
     engine::log::Error("JingChaCtrl on ", GO->name(), ": no model template");

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/outline.h"
 #include "game/flow/global.h"
 #include "game/minigames/police/jing_cha_ctrl.h"
 #include "game/minigames/police/shou_ctrl.h"
@@ -59,20 +60,33 @@ bool ZhaoJingChaManager::IsInView(const engine::Vec3& world) {
 bool ZhaoJingChaManager::IsInView(const JingChaCtrl& jingCha) { return IsInView(jingCha.Center()); }
 
 void ZhaoJingChaManager::Update() {
-  if (IsEnd || !ui_ || !shou) return;
+  if (IsEnd || !ui_ || !shou) return Highlight(nullptr);
   const bool aiming = shou->IsAim();
   ui_->TryShowAim(aiming);
-  if (!aiming) return;
+  if (!aiming) return Highlight(nullptr);
   ui_->SetAimProgress(0);
+  JingChaCtrl* watched = nullptr;
   for (auto& ref : jingChas) {
     JingChaCtrl* j = ref.get();
     if (!j || !IsInView(*j)) continue;
     j->AddProgress(engine().clock().deltaTime());
     ui_->SetAimProgress(j->Progress());
+    watched = j;
     break;
   }
+  Highlight(watched && !watched->isGray ? watched : nullptr);
   TryGetKey();
   CheckWin();
+  if (IsEnd) Highlight(nullptr);
+}
+
+void ZhaoJingChaManager::Highlight(JingChaCtrl* jingCha) {
+  if (jingCha == highlighted_.get()) return;
+  if (highlighted_)
+    if (auto* o = highlighted_->object().GetComponent<engine::OutlineTarget>()) o->SetOutlined(false);
+  highlighted_ = jingCha;
+  if (jingCha)
+    if (auto* o = jingCha->object().GetComponent<engine::OutlineTarget>()) o->SetOutlined(true);
 }
 
 void ZhaoJingChaManager::TryGetKey() {

@@ -68,7 +68,11 @@ class ZhaoJingChaManager : public MiniGame<ZhaoJingChaManager> {
   void TryGetKey();
   int OfficerCount() const { return int(jingChas.size()); }
 
+  // Outlines the officer under the reticle (none: no one).
+  void Highlight(JingChaCtrl* jingCha);
+
   engine::Ref<UIZhaoJingCha> ui_;
+  engine::Ref<JingChaCtrl> highlighted_;
 };
 
 }  // namespace lockup

@@ -4,6 +4,7 @@
 #include "police_fixture.h"
 
 #include "engine/render/field_of_vision.h"
+#include "engine/render/outline.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "game/services/prefs_manager.h"
@@ -77,6 +78,9 @@ TEST(PoliceSearch, AnOfficerNoticesAfterMoreThanASecondAndSweepsHisConeRed) {
   JingChaCtrl& j = s.officer(0);
   ASSERT_TRUE(s.LookAt(j));
   s.Watch(j, 0.9);
+  EXPECT_EQ(j.smr->object().layer(), engine::kOutlineLayer) << "outlined while under the reticle";
+  EXPECT_NE(s.officer(1).smr->object().layer(), engine::kOutlineLayer);
+  EXPECT_NE(j.viewArea->layer(), engine::kOutlineLayer) << "his cone is not outlined";
   EXPECT_FALSE(j.isLook);
   EXPECT_FALSE(s.page().RedAreaShown());
   EXPECT_GT(s.page().aimProgress->fillAmount, 0.2f) << "the reticle fills with his progress";
@@ -93,6 +97,8 @@ TEST(PoliceSearch, AnOfficerNoticesAfterMoreThanASecondAndSweepsHisConeRed) {
   auto* fan = j.viewRens[0]->GetComponent<engine::FieldOfVisionRenderer>();
   EXPECT_GT(fan->tint().g, 0.8f) << "the cone starts white";
   s.Up();
+  s.h.Step();
+  EXPECT_NE(j.smr->object().layer(), engine::kOutlineLayer) << "no outline once the player hides";
   s.h.Advance(JingChaCtrl::kSweepTime);
   EXPECT_LT(fan->tint().g, 0.2f) << "and ends red";
   EXPECT_NEAR(j.viewArea->transform().localScale().x, 1, 1e-3);
