@@ -7,6 +7,7 @@
 #include "bench/main_scene.h"
 #include "bench/support.h"
 #include "engine/app/window.h"
+#include "engine/render/outline.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/testing.h"
 #include "game/minigames/police/jing_cha_ctrl.h"
@@ -93,5 +94,30 @@ void BM_Police_BusiestWindowFrame(benchmark::State& state) {
   e->Shutdown();
 }
 BENCHMARK(BM_Police_BusiestWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same frame with every officer outlined (argument 1), beside it with the outline effect
+// switched off (argument 0).
+void BM_Police_WindowFrameOutlines(benchmark::State& state) {
+  log::SetStderrEnabled(false);
+  auto window = Window::Open("police bench", 720, 1280);
+  log::SetStderrEnabled(true);
+  if (!window) return state.SkipWithError("no display (run under xvfb-run)");
+  bench::ScratchData data("lockup-police-bench");
+  auto e = BusyEngine(data.dir, false, window->pixelWidth(), window->pixelHeight());
+  if (!e) return state.SkipWithError("no police-search patrol level in the table");
+  auto* m = lockup::ZhaoJingChaManager::Instance();
+  const bool outlined = state.range(0) != 0;
+  auto* effect = m->shou->cam->object().GetComponent<PostEffectOutline>();
+  if (!effect) return state.SkipWithError("the hands' camera has no outline");
+  effect->SetEnabled(outlined);
+  bench::TimeWindowFrames(state, *window, *e, [m, outlined] {
+    KeepBusy(*m);
+    for (auto& j : m->jingChas)
+      if (auto* o = j->object().GetComponent<OutlineTarget>()) o->SetOutlined(outlined);
+  });
+  state.counters["outlined"] = double(outlined);
+  e->Shutdown();
+}
+BENCHMARK(BM_Police_WindowFrameOutlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
