@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/image_effects.h"
 #include "engine/render/outline.h"
 #include "game/flow/global.h"
 #include "game/minigames/police/jing_cha_ctrl.h"
@@ -80,6 +81,11 @@ void ZhaoJingChaManager::Update() {
   if (IsEnd) Highlight(nullptr);
 }
 
+void ZhaoJingChaManager::BlurBehindResult() {
+  if (shou && shou->cam)
+    if (auto* blur = shou->cam->object().GetComponent<engine::MyBlur>()) blur->SetEnabled(true);
+}
+
 void ZhaoJingChaManager::Highlight(JingChaCtrl* jingCha) {
   if (jingCha == highlighted_.get()) return;
   if (highlighted_)
@@ -111,14 +117,24 @@ void ZhaoJingChaManager::CheckWin() {
   IsEnd = true;
   if (ui_) ui_->TryShowAim(false);
   if (UIManager* ui = UIManager::Instance()) ui->ShowSuccessPS();
-  Invoke([this] { Win(); }, kWinDelay);
+  Invoke(
+      [this] {
+        BlurBehindResult();
+        Win();
+      },
+      kWinDelay);
 }
 
 void ZhaoJingChaManager::TryLose() {
   if (IsEnd || !shou || !shou->IsAim()) return;
   IsEnd = true;
   AudioManager::PlayAudio("police_caught");
-  Invoke([this] { Lose(); }, kLoseDelay);
+  Invoke(
+      [this] {
+        BlurBehindResult();
+        Lose();
+      },
+      kLoseDelay);
 }
 
 void ZhaoJingChaManager::Register(engine::TypeRegistry& registry) {

@@ -4,6 +4,7 @@
 #include "police_fixture.h"
 
 #include "engine/render/field_of_vision.h"
+#include "engine/render/image_effects.h"
 #include "engine/render/outline.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/ui/image.h"
@@ -68,7 +69,9 @@ TEST(PoliceSearch, EveryOfficerFoundInPiecesWins) {
   EXPECT_TRUE(s.m().IsEnd);
   EXPECT_EQ(s.m().curCount, int(s.m().jingChas.size()));
   EXPECT_FALSE(s.h.Find("Canvas/Final")) << "the result waits 1.5 s";
+  EXPECT_FALSE(s.shou().cam->object().GetComponent<engine::MyBlur>()->enabled());
   ASSERT_TRUE(s.h.WaitUntilShown("Canvas/Final/Completed", 2));
+  EXPECT_TRUE(s.shou().cam->object().GetComponent<engine::MyBlur>()->enabled()) << "the level blurs behind the result";
   EXPECT_EQ(s.StoredLevel(), LevelOf("Level_13_1") + 1);
 }
 
