@@ -47,6 +47,7 @@ TEST(PoliceSearch, EveryOfficerFoundInPiecesWins) {
   s.StartPlaying();
   EXPECT_TRUE(s.h.Find("Canvas/ZhaoJingCha/Hint")) << "the press hint waits for the first touch";
   EXPECT_FALSE(s.page().aim->activeSelf()) << "no reticle while hidden";
+  EXPECT_TRUE(s.h.Find("Canvas/Point")) << "the checkpoint row counts two officers";
   for (size_t i = 0; i < s.m().jingChas.size(); ++i) {
     JingChaCtrl& j = s.officer(i);
     int pieces = 0;
@@ -73,6 +74,8 @@ TEST(PoliceSearch, EveryOfficerFoundInPiecesWins) {
   ASSERT_TRUE(s.h.WaitUntilShown("Canvas/Final/Completed", 2));
   EXPECT_TRUE(s.shou().cam->object().GetComponent<engine::MyBlur>()->enabled()) << "the level blurs behind the result";
   EXPECT_EQ(s.StoredLevel(), LevelOf("Level_13_1") + 1);
+  const int level = LevelOf("Level_13_1");
+  EXPECT_TRUE(s.Logged({Global::LevelRange(level), "level_complete", std::to_string(level)}));
 }
 
 TEST(PoliceSearch, AnOfficerNoticesAfterMoreThanASecondAndSweepsHisConeRed) {
@@ -89,6 +92,7 @@ TEST(PoliceSearch, AnOfficerNoticesAfterMoreThanASecondAndSweepsHisConeRed) {
   EXPECT_GT(s.page().aimProgress->fillAmount, 0.2f) << "the reticle fills with his progress";
   s.Watch(j, 0.2);
   ASSERT_TRUE(j.isLook);
+  EXPECT_TRUE(s.Playing("police_notice")) << "he notices with the alarm";
   EXPECT_TRUE(s.page().RedAreaShown()) << "the warning fades in";
   EXPECT_LT(s.page().redArea->color.a, 0.3f);
   EXPECT_FALSE(j.ConeShown()) << "first he turns to face the player";
@@ -121,6 +125,7 @@ TEST(PoliceSearch, LookingOutWhileTheConeRestsOnThePlayerIsAPlainLoss) {
       5));
   s.h.Step();
   EXPECT_TRUE(s.m().IsEnd);
+  EXPECT_TRUE(s.Playing("police_caught"));
   EXPECT_FALSE(j.isGray);
   s.Up();
   EXPECT_TRUE(s.shou().isShen) << "a release after the end is ignored";
@@ -227,4 +232,27 @@ TEST(PoliceSearch, ABotThatSeesOnlyTheScreenWinsEveryVariantForNineSeedsInTen) {
     }
     EXPECT_GE(wins, 9) << asset;
   }
+}
+
+TEST(PoliceSearch, AProgressOfExactlyOneCountsForTheWinButNeedsMoreToTurnGrey) {
+  Search s("Level_13_1");
+  s.StartPlaying();
+  for (auto& j : s.m().jingChas) j->curProgressTime = j->progressTime;
+  s.Down();
+  ASSERT_TRUE(s.h.RunUntil([&] { return s.m().IsEnd; }, 2)) << "the first aiming frame counts them all found";
+  for (auto& j : s.m().jingChas) EXPECT_FALSE(j->isGray);
+  ASSERT_TRUE(s.h.WaitUntilShown("Canvas/Final/Completed", 2));
+}
+
+TEST(PoliceSearch, WithOneOfficerTheCheckpointRowStaysHidden) {
+  Search s("Level_13_1");
+  s.m().jingChas.resize(1);
+  s.StartPlaying();
+  EXPECT_FALSE(s.h.Find("Canvas/Point"));
+  JingChaCtrl& j = s.officer(0);
+  int pieces = 0;
+  while (!j.isGray && pieces++ < 8) WatchOnePiece(s, j);
+  EXPECT_TRUE(s.Playing("police_found"));
+  EXPECT_TRUE(s.m().IsEnd);
+  EXPECT_FALSE(s.h.Find("Canvas/Point"));
 }
