@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/device.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderable.h"
 #include "engine/render/shader.h"
 
 namespace engine {
@@ -22,6 +23,17 @@ bool Supported(Engine& e, const std::shared_ptr<Shader>& s) {
 bool Headless(Engine& e) {
   auto* render = e.Find<RenderSystem>();
   return !render || render->headless();
+}
+
+// Something of this engine is drawn on the outline layer: otherwise there is no edge to find and
+// the effects only pass the picture on.
+bool AnyOnOutlineLayer(Engine& e) {
+  for (size_t i = 0, n = Listed<Renderable>::Count(); i < n; ++i) {
+    Renderable* r = Listed<Renderable>::At(i);
+    Component* c = r ? r->component() : nullptr;
+    if (c && &c->engine() == &e && c->isActiveAndEnabled() && c->object().layer() == kOutlineLayer) return true;
+  }
+  return false;
 }
 
 // A texture the pool owns, lent to a material for one draw.
@@ -98,12 +110,13 @@ void PostEffectOutline::ReleaseTexture() {
 }
 
 void PostEffectOutline::OnPreRender(Camera& camera) {
-  if (&camera != mMainCam || !mOutlineCam || !mRT || !simpleShader) return;
-  mOutlineCam->RenderWithShader(simpleShader.ptr, "");
+  if (&camera != mMainCam) return;
+  masked_ = mOutlineCam && mRT && simpleShader && AnyOnOutlineLayer(engine());
+  if (masked_) mOutlineCam->RenderWithShader(simpleShader.ptr, "");
 }
 
 void PostEffectOutline::OnRenderImage(RenderTexture& source, RenderTexture* destination) {
-  if (!mOutlineMat || !mRT) return Graphics::Blit(source, destination);
+  if (!mOutlineMat || !mRT || !masked_) return Graphics::Blit(source, destination);
   mOutlineMat->SetColor("_Color", outlineColor);
   mOutlineMat->SetFloat("_Width", float(outlineWidth));
   mOutlineMat->SetFloat("_Alpha", outlineAlpha);
@@ -163,7 +176,9 @@ void OutlinePostEffectX::OnDestroy() {
 }
 
 void OutlinePostEffectX::OnPreRender(Camera& camera) {
-  if (&camera != mainCam || !additionalCam || !additionalCam->object().activeInHierarchy() || !outlineShader) return;
+  if (&camera != mainCam) return;
+  masked_ = additionalCam && additionalCam->object().activeInHierarchy() && outlineShader && AnyOnOutlineLayer(engine());
+  if (!masked_) return;
   const Screen& s = engine().Get<Screen>();
   const int w = s.width >> downSample, h = s.height >> downSample;
   if (renderTexture && (renderTexture->width() != w || renderTexture->height() != h)) {
@@ -177,7 +192,7 @@ void OutlinePostEffectX::OnPreRender(Camera& camera) {
 
 void OutlinePostEffectX::OnRenderImage(RenderTexture& source, RenderTexture* destination) {
   Material* m = _Material();
-  if (!m || !renderTexture) return Graphics::Blit(source, destination);
+  if (!m || !renderTexture || !masked_) return Graphics::Blit(source, destination);
   const int w = source.width() >> downSample, h = source.height() >> downSample;
   auto a = RenderTexture::GetTemporary(w, h, 0);
   auto b = RenderTexture::GetTemporary(w, h, 0);

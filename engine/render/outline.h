@@ -13,7 +13,8 @@
 // horizontally, by samplerScale) and paints the difference between the blurred and the sharp
 // mask in outlineColor: a soft glow round the objects.
 //
-// Skinned objects are filmed in their present pose. A headless run draws none of it.
+// Skinned objects are filmed in their present pose. While nothing is drawn on the layer the effects
+// film no mask and pass the picture on. A headless run draws none of it.
 
 #include <memory>
 #include <utility>
@@ -70,6 +71,7 @@ class PostEffectOutline : public Component, public ImageEffect, public CameraLis
   void TakeTexture();
   void ReleaseTexture();
   bool started_ = false;
+  bool masked_ = false;  // this frame's mask was filmed
 };
 
 class OutlinePostEffectX : public PostEffectBase, public CameraListener {
@@ -95,6 +97,7 @@ class OutlinePostEffectX : public PostEffectBase, public CameraListener {
 
  private:
   void SetUpCamera();
+  bool masked_ = false;
 };
 
 // Puts an object and everything under it (`target`; none: its own object) on the outline layer

@@ -124,6 +124,11 @@ TEST_F(OutlineInAWindow, TheOutlineComesBackAfterADisableAndEnable) {
   Draw();
   EXPECT_TRUE(o.mRT);
   EXPECT_EQ(RunRightOfBox({255, 0, 0}), 3);
+  // Off the layer, the object has no outline (the effect then passes the picture on).
+  engine_->scene().Find("Marked")->SetLayer(0);
+  Draw();
+  EXPECT_EQ(Count({255, 0, 0}), 0);
+  EXPECT_TRUE(Near(At(161, kSize / 2), kBackground));
 }
 
 TEST_F(OutlineInAWindow, AHalfAlphaOutlineMixesItsColourWithThePicture) {
