@@ -5,6 +5,7 @@
 #include "game/minigames/police/police_bot.h"
 #include "game/minigames/police/police_rules.h"
 #include "game/minigames/police/shou_ctrl.h"
+#include "game/minigames/police/shou_skin.h"
 #include "game/minigames/police/ui_zhao_jing_cha.h"
 #include "game/minigames/police/zhao_jing_cha_ctrl.h"
 #include "game/minigames/police/zhao_jing_cha_manager.h"
@@ -22,6 +23,7 @@ LOCKUP_MINIGAME_KIND(police) {
     auto& registry = engine.Get<engine::TypeRegistry>();
     JingChaCtrl::Register(registry);
     ShouCtrl::Register(registry);
+    ShouSkin::Register(registry);
     UIZhaoJingCha::Register(registry);
     ZhaoJingChaManager::Register(registry);
     registry.Register<ZhaoJingChaCtrl>().Inherits<UIListener>(registry);

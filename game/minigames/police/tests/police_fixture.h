@@ -21,7 +21,8 @@ namespace lockup::testing {
 inline const char* const kPoliceScreen = "Canvas/ZhaoJingCha";
 
 struct Search : KindFixture {
-  explicit Search(const std::string& asset, uint64_t seed = 1) : KindFixture(LevelOf(asset), {}, seed) {}
+  explicit Search(const std::string& asset, uint64_t seed = 1, const std::function<void(engine::Prefs&)>& prefs = {})
+      : KindFixture(LevelOf(asset), prefs, seed) {}
 
   ZhaoJingChaManager& m() { return *ZhaoJingChaManager::Instance(); }
   UIZhaoJingCha& page() { return *m().Page(); }

@@ -3,11 +3,14 @@
 // one officer at a time, the key, and the reticle's reach.
 #include "police_fixture.h"
 
+#include "engine/anim/animator.h"
 #include "engine/render/field_of_vision.h"
 #include "engine/render/image_effects.h"
 #include "engine/render/outline.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
+#include "game/minigames/police/shou_skin.h"
 #include "game/services/prefs_manager.h"
 
 using namespace lockup;
@@ -255,4 +258,24 @@ TEST(PoliceSearch, WithOneOfficerTheCheckpointRowStaysHidden) {
   EXPECT_TRUE(s.Playing("police_found"));
   EXPECT_TRUE(s.m().IsEnd);
   EXPECT_FALSE(s.h.Find("Canvas/Point"));
+}
+
+TEST(PoliceSearch, TheHandsWearTheEquippedSkin) {
+  struct Case {
+    int skin;
+    const char* model;
+  };
+  for (Case c : {Case{1, "Prisoner_Orange"}, Case{2, "Prisoner_Stripes"}, Case{3, "Prisoner_Beanie"}}) {
+    SCOPED_TRACE(c.model);
+    Search s("Level_13_1", 1, [&](engine::Prefs& p) { p.SetInt("PlayerID", c.skin); });
+    ASSERT_EQ(Global::Instance()->skinDic.at(c.skin).modelName, c.model);
+    ShouSkin::Colours want;
+    ASSERT_TRUE(ShouSkin::ColoursOf(c.model, want));
+    for (auto& anim : s.shou().anims) {
+      auto* arm = anim->object().transform().children()[0]->object().GetComponent<engine::PrimitiveModel>();
+      ASSERT_TRUE(arm);
+      EXPECT_EQ(arm->parts[0].color, want.sleeve);
+      EXPECT_EQ(arm->parts[2].color, want.hand);
+    }
+  }
 }
