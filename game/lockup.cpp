@@ -29,6 +29,7 @@
 #include "game/services/audio_manager.h"
 #include "game/services/phone.h"
 #include "game/services/platform.h"
+#include "game/services/post_outline_adjuster.h"
 
 namespace lockup {
 
@@ -43,6 +44,7 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   PrefsManager::Register(registry);
   Platform::Register(registry);
   AudioManager::Register(registry);
+  PostOutlineAdjuster::Register(registry);
   Global::Register(registry);
   registry.Register<UIBase>();
   registry.Register<UIListener>().Field("minSwipe", &UIListener::minSwipe);

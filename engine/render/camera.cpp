@@ -90,12 +90,24 @@ float Camera::aspect() const {
   return r.height > 0 ? r.width / r.height : 1.0f;
 }
 
+void Camera::SetWorldToCameraMatrix(const Mat4& m) {
+  view_ = m;
+  hasView_ = true;
+}
+
+void Camera::SetProjectionMatrix(const Mat4& m) {
+  proj_ = m;
+  hasProj_ = true;
+}
+
 Mat4 Camera::worldToCameraMatrix() const {
+  if (hasView_) return view_;
   const Transform& t = transform();
   return glm::inverse(math::TRS(t.position(), t.rotation(), Vec3(1)));
 }
 
 Mat4 Camera::projectionMatrix() const {
+  if (hasProj_) return proj_;
   float n = std::max(nearClipPlane, 1e-4f), f = std::max(farClipPlane, n + 1e-3f);
   if (orthographic) {
     float h = orthographicSize, w = h * aspect();

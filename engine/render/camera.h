@@ -78,6 +78,11 @@ class Camera : public Component {
 
   Mat4 worldToCameraMatrix() const;  // view: world to the camera's left-handed space
   Mat4 projectionMatrix() const;     // camera space to GL clip space
+  // Set matrices stand in for the computed ones until reset (a mirrored view, say).
+  void SetWorldToCameraMatrix(const Mat4& m);
+  void SetProjectionMatrix(const Mat4& m);
+  void ResetWorldToCameraMatrix() { hasView_ = false; }
+  void ResetProjectionMatrix() { hasProj_ = false; }
   Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
   Vec3 WorldToScreenPoint(const Vec3& world) const;
@@ -115,6 +120,8 @@ class Camera : public Component {
  private:
   std::shared_ptr<Shader> replacement_;
   std::string replacementTag_;
+  Mat4 view_{1}, proj_{1};
+  bool hasView_ = false, hasProj_ = false;
 };
 
 // Components on a camera's object hear about its renders.

@@ -59,6 +59,8 @@ class GpuDevice {
   // Hands what was drawn so far to the GPU without waiting for it, so it can draw while the CPU
   // goes on to the next pass.
   virtual void Flush() {}
+  // Swaps which winding counts as front (for a mirrored picture); false: the usual.
+  virtual void SetInvertCulling(bool /*invert*/) {}
   // Frees the names held in handle (it is then empty).
   virtual void Free(GpuHandle& handle) = 0;
   // Counters since the last call.

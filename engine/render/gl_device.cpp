@@ -79,6 +79,7 @@ class GlDevice final : public GpuDevice {
     glGetError();  // a driver that refuses the query leaves anisotropy off
   }
 
+  void SetInvertCulling(bool invert) override { glFrontFace(invert ? GL_CCW : GL_CW); }
   bool isNull() const override { return false; }
   void SetScreenFramebuffer(uint32_t name) override { screenFbo_ = name; }
 

@@ -12,6 +12,8 @@
 #include "engine/render/effects.h"
 #include "engine/render/environment.h"
 #include "engine/render/field_of_vision.h"
+#include "engine/render/image_effects.h"
+#include "engine/render/outline.h"
 #include "engine/render/render_fields.h"
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -120,6 +122,8 @@ void RegisterLoaders(Resources& resources) {
 
 void RegisterTypes(TypeRegistry& r) {
   FieldOfVisionRenderer::Register(r);
+  RegisterOutlineEffects(r);
+  RegisterImageEffects(r);
   r.Register<Camera>()
       .Field("orthographic", &Camera::orthographic)
       .Field("fieldOfView", &Camera::fieldOfView)

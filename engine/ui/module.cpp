@@ -1,3 +1,4 @@
+#include "engine/ui/screen_fit.h"
 #include "engine/ui/module.h"
 
 #include <fstream>
@@ -154,6 +155,7 @@ void FieldTraits<UiEvent>::Copy(const UiEvent& from, UiEvent& to, CopyContext& c
 namespace {
 
 void RegisterTypes(TypeRegistry& r) {
+  RegisterScreenFit(r);
   r.Register<RectTransform>()
       .Field("anchorMin", &RectTransform::anchorMin)
       .Field("anchorMax", &RectTransform::anchorMax)
