@@ -129,7 +129,7 @@ void DodgeballBot::Throw(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
       Up(engine);
       thrown_ = true;
       ++throws_;
-    });
+    }, reaction_.TimingError(engine));
     return;
   }
   engine::Vec2 step{dx / (m.sx * Phone::XScale), dy / (m.sy * Phone::YScale)};
@@ -222,7 +222,7 @@ void DodgeballBot::Steer(engine::Engine& engine, ZaRenManager& m, engine::Vec2 t
   }
   if (want != planned_) {
     planned_ = want;
-    reaction_.Later(engine, [this, want] { want_ = want; });
+    reaction_.Later(engine, [this, want] { want_ = want; }, reaction_.TimingError(engine));
   }
   const engine::Screen& screen = engine.Get<engine::Screen>();
   const float w = float(screen.width);

@@ -119,13 +119,13 @@ void DuelBot::Update(engine::Engine& engine) {
       engine.Get<engine::Input>().Push({engine::PointerPhase::Down, 0, centre});
       engine.Get<engine::Input>().Push({engine::PointerPhase::Up, 0, centre});
       ++throws_;
-    });
+    }, reaction_.TimingError(engine));
   }
 
   const int wanted = WantedSide(*m, *d);
   if (wanted != planned_) {
     planned_ = wanted;
-    reaction_.Later(engine, [this, &engine, wanted] { Lean(engine, wanted); });
+    reaction_.Later(engine, [this, &engine, wanted] { Lean(engine, wanted); }, reaction_.TimingError(engine));
   }
   if (holding_ && movesLeft_ > 0) {
     --movesLeft_;
