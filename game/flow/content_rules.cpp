@@ -92,6 +92,16 @@ void CheckMainScene(engine::Engine& engine, std::vector<std::string>& errors) {
 
 }  // namespace
 
+std::vector<std::string> KindRuleProblems(engine::Engine& engine, const engine::Template& level, int type) {
+  const MiniGameKind* kind = MiniGameKinds::Find(type);
+  if (!kind || !kind->checkLevel || !level.root) return {};
+  try {
+    return kind->checkLevel(engine, level);
+  } catch (const std::exception& e) {  // content the rule did not expect is a problem, not an abort
+    return {level.file + ": the " + kind->name + " rules stopped on unexpected content: " + e.what()};
+  }
+}
+
 std::vector<std::string> LevelProblems(const engine::SceneObject& level, int type) {
   std::vector<std::string> problems;
   const MiniGameKind* kind = MiniGameKinds::Find(type);
