@@ -112,11 +112,10 @@ void Autoplay::Update() {
     state_ = state;
     stateSince_ = now;
     stateSinceWall_ = wall;
-  } else if (now - stateSince_ > stuckAfter ||
-             std::chrono::duration<double>(wall - stateSinceWall_).count() > stuckAfter) {
-    const bool onWall = !(now - stateSince_ > stuckAfter);
-    Report("autoplay: stuck for " + std::to_string(int(stuckAfter)) + " s" + (onWall ? " of wall-clock time" : "") +
-           " on " + state);
+  } else if (const bool onWall = std::chrono::duration<double>(wall - stateSinceWall_).count() > stuckAfterWall;
+             onWall || now - stateSince_ > stuckAfter) {
+    Report("autoplay: stuck for " + std::to_string(int(onWall ? stuckAfterWall : stuckAfter)) + " s" +
+           (onWall ? " of wall-clock time" : "") + " on " + state);
     Finish(2);
   }
 }

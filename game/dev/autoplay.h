@@ -33,6 +33,7 @@ class Autoplay : public engine::Component {
   // Seconds in one state before giving up, of game time or of wall-clock time, whichever comes
   // first: a game whose clock stands still (paused behind an endless video) is stuck too.
   double stuckAfter = 60;
+  double stuckAfterWall = 60;
   std::function<void(const std::string&)> print;  // one line of the report
 
   int played() const { return played_; }
