@@ -15,6 +15,7 @@
 #include "engine/testing/harness.h"
 #include "game/dev/autoplay.h"
 #include "game/flow/global.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/lockup.h"
 
 using namespace engine;
@@ -247,6 +248,30 @@ TEST(BadContent, ALevelItsKindCannotPlayIsPassedByWhenItLoads) {
     EXPECT_EQ(h.engine().exitCode(), 3);
     EXPECT_TRUE(Has(lines, "1 level assets could not be played and were passed by")) << ::testing::PrintToString(lines);
   }
+}
+
+TEST(BadContent, AKindsDescriptorIsChecked) {
+  auto kind = [](int type, std::string name, std::string manager, std::string screen) {
+    lockup::MiniGameKind k;
+    k.type = type;
+    k.name = name;
+    k.prefix = name;
+    k.manager = std::move(manager);
+    k.screen = std::move(screen);
+    return k;
+  };
+  lockup::ExtraKinds() = {kind(1, "twin", "DaErGuangManager", ""),
+                          kind(77, "ghost", "GhostManager", "MiniGames/Ghost/UIGhost"),
+                          kind(78, "blank", "DaErGuangManager", "Levels/Level_1_1")};
+  engine::testing::TempDir overlay;
+  Harness h(lockup::Definition(), Over(overlay));
+  auto report = h.engine().Get<Validator>().Run(h.engine());
+  lockup::ExtraKinds().clear();
+  for (const char* expected : {"mini-game kind 'twin' (type 1) clashes with kind 'slap' (type 1)",
+                               "kind 'ghost' (type 77): its manager type GhostManager is not registered",
+                               "kind 'ghost' (type 77): its screen template MiniGames/Ghost/UIGhost does not exist",
+                               "kind 'blank' (type 78): its screen template Levels/Level_1_1 holds no screen (UIBase) at its root"})
+    EXPECT_TRUE(Has(report.errors, expected)) << expected << "\n" << ::testing::PrintToString(report.errors);
 }
 
 TEST(BadContent, AMainSceneWithoutTheFlowOrTheStoreIsReportedAndPlaysNoLevel) {

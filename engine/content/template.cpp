@@ -239,7 +239,10 @@ class Builder : public LoadContext {
       }
       PushLocation(key);
       try {
+        const size_t before = errors().size();
         field->load(c, *it, *this);
+        if (field->check && errors().size() == before)
+          if (std::string why = field->check(c); !why.empty()) Error(why);
       } catch (const std::exception& e) {  // a loader that meets a value it did not expect
         Error(e.what());
       }
@@ -290,8 +293,10 @@ class Builder : public LoadContext {
       } else if (key == "active") {
         if (v.is_boolean()) o.SetActive(v.get<bool>()); else Error("\"active\" must be a bool");
       } else if (key == "position") {
-        if (detail::ReadFloats(v, f, 3)) t.SetLocalPosition({f[0], f[1], f[2]});
-        else Error("\"position\" must be [x, y, z] of finite numbers");
+        if (!detail::ReadFloats(v, f, 3)) Error("\"position\" must be [x, y, z] of finite numbers");
+        else if (std::max({std::abs(f[0]), std::abs(f[1]), std::abs(f[2])}) > kWorldLimit)
+          Error("\"position\" lies outside the world (each coordinate within " + NumberText(kWorldLimit) + ")");
+        else t.SetLocalPosition({f[0], f[1], f[2]});
       } else if (key == "rotation") {
         Quat q = t.localRotation();
         LoadContext& ctx = *this;
@@ -400,16 +405,43 @@ SceneObject* Instantiate(Scene& scene, const SceneObject& original, Transform* p
   return root;
 }
 
+namespace {
+// Components whose type needs another that their object (or what is below it) lacks.
+void CheckNeeds(const TypeRegistry& registry, const SceneObject& object, const std::string& file,
+                std::vector<std::string>& errors) {
+  auto holds = [&](const SceneObject& o, const TypeInfo& type, bool below) {
+    for (Component* c : below ? o.GetComponentsInChildren<Component>(true) : o.GetComponents<Component>())
+      if (const TypeInfo* t = registry.TypeOf(*c); t && t->IsA(type)) return true;
+    return false;
+  };
+  for (Component* c : object.GetComponents<Component>()) {
+    const TypeInfo* type = registry.TypeOf(*c);
+    if (!type) continue;
+    for (const TypeInfo::Needed& need : type->needs()) {
+      const TypeInfo* needed = registry.Find(need.type);
+      if (needed && !holds(object, *needed, need.orBelow))
+        errors.push_back(file + ": " + object.transform().Path() + ": " + type->name() + " needs a " + need.type +
+                         (need.orBelow ? " on its object or below it" : " on its object"));
+    }
+  }
+  for (const Transform* child : object.transform().children()) CheckNeeds(registry, child->object(), file, errors);
+}
+}  // namespace
+
 std::vector<std::string> InspectTemplate(Engine& engine, const Template& tpl,
                                          const std::function<void(const SceneObject& root)>& inspect) {
   Builder b(engine, tpl.file);
   b.SetTemplateMode(true);
   SceneObject* root = b.BuildRoot(*tpl.root, nullptr);
   b.RunDeferred();
+  std::vector<std::string> needs;
+  if (root) CheckNeeds(engine.Get<TypeRegistry>(), *root, tpl.file, needs);
   if (root && inspect) inspect(*root);
   // Never brought alive, so destroying it runs no hooks.
   if (root) engine.scene().DestroyNow(root);
-  return b.errors();
+  std::vector<std::string> errors = b.errors();
+  errors.insert(errors.end(), needs.begin(), needs.end());
+  return errors;
 }
 
 std::vector<std::string> CheckTemplate(Engine& engine, const Template& tpl) { return InspectTemplate(engine, tpl, {}); }

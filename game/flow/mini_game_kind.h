@@ -52,6 +52,8 @@ class MiniGameKinds {
   static const MiniGameKind* FindByManager(std::string_view managerType);
   static const std::vector<MiniGameKind>& All();
   static void Clear();
+  // Why kinds were refused since the last Clear (a type or name taken, a part missing).
+  static const std::vector<std::string>& Refused();
   // The kind's short name, or "other" for a type no kind claims.
   static std::string NameOf(int type);
   // An autoplay bot for the type, or none.
