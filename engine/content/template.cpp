@@ -82,7 +82,18 @@ std::unique_ptr<json> ParseJson(const fs::path& file, std::string& error) {
 struct BuildBudget {
   int objects = 0;
   bool exceeded = false;
+  std::vector<std::string> chain;  // the files of the templates being built, outermost first
+  std::string cycle;               // the first cycle met, as its chain of files
 };
+
+// A cycle through template files, from the first of them in name order, so that each file of it
+// tells the same chain: "A -> B -> A".
+std::string CycleText(std::vector<std::string> files) {
+  std::rotate(files.begin(), std::min_element(files.begin(), files.end()), files.end());
+  std::string text;
+  for (const std::string& f : files) text += f + " -> ";
+  return text + files.front();
+}
 
 // Builds objects from a file's JSON. Paths in references resolve against the file's own roots.
 class Builder : public LoadContext {
@@ -97,7 +108,13 @@ class Builder : public LoadContext {
 
   // One root object (templates) or several (scenes), all left under construction.
   SceneObject* BuildRoot(const json& j, Transform* parent) {
+    if (depth_ == 0 && budget_->chain.empty()) budget_->chain.push_back(file());
     SceneObject* root = BuildObject(j, parent, true);
+    // Reported once, by the outermost build, whichever object of it met the cycle.
+    if (depth_ == 0 && !budget_->cycle.empty() && !cycleReported_) {
+      cycleReported_ = true;
+      AddError("templates form a cycle: " + budget_->cycle);
+    }
     if (root) roots_.push_back(root);
     return root;
   }
@@ -257,7 +274,7 @@ class Builder : public LoadContext {
     }
     std::string path = ref.get<std::string>();
     if (depth_ >= kMaxNesting) {
-      Error("templates nest deeper than " + std::to_string(kMaxNesting) + " (a cycle?) at \"" + path + "\"");
+      Error("templates nest deeper than " + std::to_string(kMaxNesting) + " at \"" + path + "\"");
       return nullptr;
     }
     auto tpl = resources().Load<Template>(path);
@@ -265,9 +282,16 @@ class Builder : public LoadContext {
       Error("missing template \"" + path + "\"");
       return nullptr;
     }
+    std::vector<std::string>& chain = budget_->chain;
+    if (auto at = std::find(chain.begin(), chain.end(), tpl->file); at != chain.end()) {
+      if (budget_->cycle.empty()) budget_->cycle = CycleText({at, chain.end()});
+      return nullptr;
+    }
+    chain.push_back(tpl->file);
     Builder inner(engine_, tpl->file, depth_ + 1, budget_, objectDepth);
     inner.SetTemplateMode(true);
     SceneObject* o = inner.BuildRoot(*tpl->root, parent);
+    chain.pop_back();
     // Only the outermost root holds the tree back; an inner root rides on it.
     if (o && !top) engine_.scene().FinishConstruction(*o);
     inner.RunDeferred();
@@ -334,6 +358,7 @@ class Builder : public LoadContext {
   TypeRegistry& registry_;
   int depth_;
   BuildBudget ownBudget_;
+  bool cycleReported_ = false;
   BuildBudget* budget_;
   int baseDepth_;
   bool templateMode_ = false;

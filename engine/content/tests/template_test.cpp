@@ -220,13 +220,25 @@ TEST(Template, LayersByNumberOrName) {
             std::string::npos) << errors[0];
 }
 
-TEST(Template, SelfNestingIsStopped) {
+TEST(Template, ACycleOfTemplatesIsReportedOnceAsItsChainOfFiles) {
   TempDir dir;
-  dir.Write("Loop.template.json", R"({"name": "L", "children": [{"template": "Loop"}]})");
+  dir.Write("Loop.template.json", R"({"name": "L", "children": [{"template": "Loop"}, {"template": "Loop"}]})");
+  dir.Write("A.template.json", R"({"name": "A", "children": [{"template": "B"}]})");
+  dir.Write("B.template.json", R"({"name": "B", "children": [{"template": "C"}, {"template": "A"}]})");
+  dir.Write("C.template.json", R"({"name": "C"})");
   ContentEngine ce(dir.path());
+  const std::string a = (dir.path() / "A.template.json").string(), b = (dir.path() / "B.template.json").string();
+  const std::string loop = (dir.path() / "Loop.template.json").string();
   auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Loop"));
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("nest deeper"), std::string::npos) << errors.back();
+  EXPECT_EQ(errors, std::vector<std::string>{"templates form a cycle: " + loop + " -> " + loop});
+  // Each file of the cycle tells the same chain, from the same file.
+  for (const char* start : {"A", "B"}) {
+    SCOPED_TRACE(start);
+    errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>(start));
+    EXPECT_EQ(errors, std::vector<std::string>{"templates form a cycle: " + a + " -> " + b + " -> " + a});
+  }
+  EXPECT_TRUE(CheckTemplate(ce.engine, *ce.resources().Load<Template>("C")).empty());
+  EXPECT_EQ(ce.engine.scene().objectCount(), 0u);
 }
 
 TEST(SceneManager, LoadsByNameAndIndexKeepingSurvivors) {
