@@ -272,7 +272,12 @@ namespace {
 template <typename Cache>
 Verdict ReadOnly(const fs::path& file, Cache& cache, std::string& reason) {
   Verdict verdict = Verdict::Unavailable;
+  // Read as an unchanging file, a store whose last commits still wait in its WAL would look older
+  // than it is, and writing that back later would lose them.
+  std::error_code ec;
+  const bool walPending = fs::file_size(WithSuffix(file, "-wal"), ec) > 0 && !ec;
   for (bool immutable : {false, true}) {
+    if (immutable && walPending) break;
     const std::string uri = "file:" + file.string() + (immutable ? "?immutable=1" : "");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);

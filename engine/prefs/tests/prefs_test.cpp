@@ -437,6 +437,32 @@ TEST_F(PrefsTest, ASaveThatCannotBeWrittenStaysWhereItIsIsReadAndGetsTheChangesL
   }
 }
 
+TEST_F(PrefsTest, ASaveWhoseLastCommitsWaitInItsWalIsNotReadStale) {
+  {
+    auto prefs = Prefs::Open(file_);
+    ASSERT_TRUE(prefs);
+    prefs->SetInt("CurLevel", 3);
+  }
+  // A game killed after more play: its last commits are in the WAL, not yet in the file.
+  pid_t child = fork();
+  if (child == 0) {
+    auto prefs = Prefs::Open(file_);
+    prefs->SetInt("CurLevel", 57);
+    _exit(0);  // no close, no checkpoint
+  }
+  waitpid(child, nullptr, 0);
+  ASSERT_GT(fs::file_size(file_.string() + "-wal"), 0u);
+  const std::string wal = ReadBytes(file_.string() + "-wal");
+  {
+    FaultyVfs disk({SQLITE_FULL, SQLITE_IOERR_SHMSIZE, SQLITE_OK});
+    auto prefs = Prefs::Open(file_);
+    EXPECT_TRUE(!prefs || prefs->GetInt("CurLevel") == 57) << "never level 3 again";
+  }
+  EXPECT_TRUE(ReadBytes(file_.string() + "-wal") == wal) << "the WAL is untouched";
+  EXPECT_TRUE(MovedAside().empty());
+  EXPECT_EQ(Prefs::Open(file_)->GetInt("CurLevel"), 57);
+}
+
 TEST_F(PrefsTest, ASaveThatCannotBeReadIsLeftAsItIs) {
   {
     auto prefs = Prefs::Open(file_);
