@@ -97,4 +97,23 @@ void BM_PrefsOpen10k(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsOpen10k)->Unit(benchmark::kMillisecond);
 
+// Opening a player's save as the game starts: about the 30 keys a save holds after some play.
+void BM_PrefsOpenPlayerSave(benchmark::State& state) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.db";
+  {
+    auto prefs = engine::Prefs::Open(file);
+    if (!prefs) {
+      state.SkipWithError("cannot open prefs");
+      return;
+    }
+    for (int k = 0; k < 30; ++k) prefs->SetString("key." + std::to_string(k), std::string(24, char('a' + k % 26)));
+  }
+  for (auto _ : state) {
+    auto prefs = engine::Prefs::Open(file);
+    benchmark::DoNotOptimize(prefs.get());
+  }
+}
+BENCHMARK(BM_PrefsOpenPlayerSave)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

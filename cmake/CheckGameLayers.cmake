@@ -26,9 +26,24 @@ foreach(src ${sources})
     continue()  # tests may reach any layer they exercise
   endif()
   layer_of("${src}" src_rank src_kind)
-  file(STRINGS "${GAME_DIR}/${src}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"game/")
+  # Every include that may name a game header: "game/...", <game/...>, and a quoted path relative
+  # to the including file ("../screens/page.h").
+  file(STRINGS "${GAME_DIR}/${src}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  get_filename_component(src_dir "${src}" DIRECTORY)
   foreach(line ${includes})
-    string(REGEX REPLACE "^[^\"]*\"game/([^\"]*)\".*$" "\\1" inc "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^\">]*)[\">].*$" "\\1;\\2" parts "${line}")
+    list(GET parts 0 bracket)
+    list(GET parts 1 path)
+    if(path MATCHES "^game/(.*)$")
+      set(inc "${CMAKE_MATCH_1}")
+    elseif(bracket STREQUAL "<" OR path MATCHES "^engine/")
+      continue()  # the system's, a library's or the engine's
+    else()
+      cmake_path(SET inc NORMALIZE "${src_dir}/${path}")
+      if(inc MATCHES "^\\.\\./")
+        continue()  # outside the game
+      endif()
+    endif()
     layer_of("${inc}" inc_rank inc_kind)
     if(inc_rank GREATER src_rank)
       list(GET layers ${src_rank} src_layer)

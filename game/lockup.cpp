@@ -1,6 +1,7 @@
 #include "game/lockup.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "engine/content/registry.h"
@@ -86,6 +87,15 @@ std::vector<MiniGameKind>& ExtraKinds() {
   return kinds;
 }
 
+namespace {
+// The number of levels `--autoplay` is given, or 0 when it is not a whole number above 0.
+int AutoplayLevels(const std::string& text) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() && n > 0 ? n : 0;
+}
+}  // namespace
+
 engine::GameDefinition Definition() {
   engine::GameDefinition game;
   game.title = "Lockup";
@@ -112,16 +122,19 @@ engine::GameDefinition Definition() {
   game.dataFolderName = "lockup";
   game.mainScene = "Main";
   game.install = Install;
-  game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"},
+  game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop",
+                   [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; }},
                   {"--show", "SCREEN", "open one screen for a look (main, game, play, win, loss, second, settings, rate, quit, "
-                                       "progress, keychest, luckychest, store)", false, ""},
-                  {"--level", "TYPE_TYPEID", "play the level asset Levels/Level_TYPE_TYPEID at once", false, ""},
+                                       "progress, keychest, luckychest, store)", false, "",
+                   [](const std::string& v) { return ScreenReview::Known(v) ? std::string() : "is no screen"; }},
+                  {"--level", "TYPE_TYPEID", "play the level asset Levels/Level_TYPE_TYPEID at once", false, "", {}},
                   {"--skill", "NAME", "the bots play as a novice, casual or expert player (default: a person's delay, no error)",
-                   false, ""},
+                   false, "", {}},
                   {"--difficulty", "", "play every row of the active level table with the bots at three skills and print "
-                                       "the win rates", true, "desktop"},
-                  {"--jobs", "N", "with --difficulty: play at most N levels at once (default: the cores)", false, ""},
-                  {"--difficulty-play", "TYPE_TYPEID", "one play of the difficulty report: prints the outcome", true, "desktop"}};
+                                       "the win rates", true, "desktop", {}},
+                  {"--jobs", "N", "with --difficulty: play at most N levels at once (default: the cores)", false, "", {}},
+                  {"--difficulty-play", "TYPE_TYPEID", "one play of the difficulty report: prints the outcome", true, "desktop",
+                   {}}};
   game.afterStart = [](engine::Engine& engine, const engine::AppOptions& options) {
     if (!DifficultyReport::FromCommandLine(engine, options)) return;
     if (auto show = std::find(options.extra.begin(), options.extra.end(), "--show"); show != options.extra.end()) {
@@ -143,8 +156,7 @@ engine::GameDefinition Definition() {
     }
     auto it = std::find(options.extra.begin(), options.extra.end(), "--autoplay");
     if (it == options.extra.end()) return;
-    int levels = 0;
-    if (it + 1 != options.extra.end()) levels = std::atoi((it + 1)->c_str());
+    const int levels = it + 1 != options.extra.end() ? AutoplayLevels(*(it + 1)) : 0;
     if (levels <= 0) {
       engine::log::Error("--autoplay needs a number of levels above 0");
       engine.RequestQuit(2);

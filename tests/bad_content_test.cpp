@@ -13,7 +13,9 @@
 #include "engine/app/app.h"
 #include "engine/content/validator.h"
 #include "engine/testing/harness.h"
+#include "game/dev/autoplay.h"
 #include "game/flow/global.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/lockup.h"
 
 using namespace engine;
@@ -102,6 +104,9 @@ std::vector<Case> Cases() {
        {{keyBox, "*,index,kind,reward,boxCount,best\n*,1,0,2-3,1,1\n*,2,1,-100,2,0\n"}},
        "Data/Reward/Reward_KeyBox row 2: the prize \"-100\" holds a part that is not a number above zero",
        "Data/Reward/Reward_KeyBox row 2: the prize \"-100\"", "Level_1_1"},
+      {"an empty price list", {{config, R"({"StoreUnlockRandomMoney": []})"}},
+       "StoreUnlockRandomMoney needs at least one price",
+       "Data/Reward/Reward Config: StoreUnlockRandomMoney needs at least one price; the default is used", "Level_1_1"},
       {"a lucky-chest reward below zero",
        {{"Data/Reward/Reward_LuckyBox.csv", "*,index,reward,weight\n*,1,-100,40\n*,2,150,25\n"}},
        "Data/Reward/Reward_LuckyBox row 1: reward -100 is below zero",
@@ -151,6 +156,122 @@ TEST(BadContent, EachFaultIsReportedAndTheGameGoesOnWithoutIt) {
     auto report = h.engine().Get<Validator>().Run(h.engine());
     EXPECT_TRUE(Has(report.errors, c.reported)) << ::testing::PrintToString(report.errors);
   }
+}
+
+TEST(BadContent, AValueTheCheckRefusesIsNotPlayedOn) {
+  engine::testing::TempDir overlay;
+  overlay.Write("Data/Reward/Reward Config.json", R"({"StoreUnlockRandomMoney": [], "StoreADRewardMoney": 0})");
+  Harness h(lockup::Definition(), Over(overlay));
+  ASSERT_TRUE(h.booted());
+  h.Advance(1.0);
+  const auto& config = lockup::Global::Instance()->rewardConfig;
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->StorePrice(0), lockup::RewardConfig().StorePrice(0)) << "a skin is never free";
+  EXPECT_EQ(config->StoreADRewardMoney, lockup::RewardConfig().StoreADRewardMoney);
+}
+
+// A level of each kind laid first in the level table, broken so that its kind cannot play it.
+struct Unplayable {
+  const char* what;
+  int type, variant;
+  std::function<void(json&)> edit;
+  const char* reason;
+};
+
+json* FindObject(json& o, const std::string& name) {
+  if (o.value("name", "") == name) return &o;
+  if (o.contains("children"))
+    for (json& c : o["children"])
+      if (json* found = FindObject(c, name)) return found;
+  return nullptr;
+}
+
+TEST(BadContent, ALevelItsKindCannotPlayIsPassedByWhenItLoads) {
+  const Unplayable cases[] = {
+      {"a bus level without buses", 5, 1,
+       [](json& l) { l["overrides"][""]["components"][0]["qiuChes"] = json::array(); },
+       "JiCheManager: qiuChes: 0 buses; at least 2"},
+      {"a bus level with a speed of 0", 5, 1, [](json& l) { l["overrides"][""]["components"][0]["speed"] = 0; },
+       "JiCheManager: speed: must be above 0"},
+      {"a duel without attackers", 3, 1,
+       [](json& l) {
+         l["components"][0]["attackers"] = json::array();
+         l["components"][0]["attackers1"] = json::array();
+       },
+       "a duel needs at least two waves"},
+      {"an escape without its guard", 10, 1,
+       [](json& l) {
+         json* guard = FindObject(l, "Guard");
+         ASSERT_NE(guard, nullptr);
+         json kept = json::array();
+         for (const json& c : (*guard)["components"])
+           if (c.value("type", "") != "YuJing") kept.push_back(c);
+         (*guard)["components"] = kept;
+         l["components"][0].erase("yuJing");
+       },
+       "no object holds the YuJing guard the manager needs"},
+      {"a money level without inmates", 12, 1, [](json& l) { l["components"][0]["yuYous"] = json::array(); },
+       "ZhaoYuYouManager.yuYous: needs at least one inmate"},
+  };
+  for (const Unplayable& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string asset = "Levels/Level_" + std::to_string(c.type) + "_" + std::to_string(c.variant);
+    json level = ReadContent(asset + ".template.json");
+    c.edit(level);
+    engine::testing::TempDir overlay;
+    overlay.Write(asset + ".template.json", level.dump());
+    overlay.Write("Data/Level.csv", "*,id,type,typeid\n*,1," + std::to_string(c.type) + "," + std::to_string(c.variant) +
+                                        "\n*,2,1,1\n");
+    auto report = [&] {
+      Harness v(lockup::Definition(), Over(overlay));
+      return v.engine().Get<Validator>().Run(v.engine());
+    }();
+    EXPECT_TRUE(Has(report.errors, c.reason)) << "--validate refuses it: " << ::testing::PrintToString(report.errors);
+
+    lockup::Global::ResetStatics();
+    Harness h(lockup::Definition(), Over(overlay));
+    ASSERT_TRUE(h.booted());
+    h.Advance(2.0);
+    EXPECT_TRUE(h.LogContains(c.reason, LogLevel::Error)) << "the run says why";
+    EXPECT_TRUE(h.LogContains("the level is not played", LogLevel::Error));
+    EXPECT_TRUE(h.LogContains(asset.substr(7) + ".template.json", LogLevel::Error)) << "and names the file";
+    lockup::Global* global = lockup::Global::Instance();
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->CurLevelName, "Level_1_1") << "the next row's level is played";
+    EXPECT_EQ(lockup::Global::levelsPassedBy, 1);
+    if (&c != &cases[0]) continue;
+    // Autoplay plays on, then says that a level was passed by and fails.
+    std::vector<std::string> lines;
+    lockup::Autoplay& driver = lockup::Autoplay::Start(h.engine(), 1);
+    driver.print = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_TRUE(h.RunUntil([&] { return h.engine().quitRequested(); }, 300));
+    EXPECT_EQ(h.engine().exitCode(), 3);
+    EXPECT_TRUE(Has(lines, "1 level assets could not be played and were passed by")) << ::testing::PrintToString(lines);
+  }
+}
+
+TEST(BadContent, AKindsDescriptorIsChecked) {
+  auto kind = [](int type, std::string name, std::string manager, std::string screen) {
+    lockup::MiniGameKind k;
+    k.type = type;
+    k.name = name;
+    k.prefix = name;
+    k.manager = std::move(manager);
+    k.screen = std::move(screen);
+    return k;
+  };
+  lockup::ExtraKinds() = {kind(1, "twin", "DaErGuangManager", ""),
+                          kind(77, "ghost", "GhostManager", "MiniGames/Ghost/UIGhost"),
+                          kind(78, "blank", "DaErGuangManager", "Levels/Level_1_1")};
+  engine::testing::TempDir overlay;
+  Harness h(lockup::Definition(), Over(overlay));
+  auto report = h.engine().Get<Validator>().Run(h.engine());
+  lockup::ExtraKinds().clear();
+  for (const char* expected : {"mini-game kind 'twin' (type 1) clashes with kind 'slap' (type 1)",
+                               "kind 'ghost' (type 77): its manager type GhostManager is not registered",
+                               "kind 'ghost' (type 77): its screen template MiniGames/Ghost/UIGhost does not exist",
+                               "kind 'blank' (type 78): its screen template Levels/Level_1_1 holds no screen (UIBase) at its root"})
+    EXPECT_TRUE(Has(report.errors, expected)) << expected << "\n" << ::testing::PrintToString(report.errors);
 }
 
 TEST(BadContent, AMainSceneWithoutTheFlowOrTheStoreIsReportedAndPlaysNoLevel) {

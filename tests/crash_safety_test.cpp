@@ -36,6 +36,19 @@ pid_t Launch(const std::vector<std::string>& args) {
   return pid;
 }
 
+// Runs the game to its end; its exit code, with what it printed to the error stream.
+int RunToEnd(const std::vector<std::string>& args, std::string& errors) {
+  std::string command = LOCKUP_BINARY;
+  for (auto& a : args) command += " '" + a + "'";
+  command += " 2>&1 >/dev/null";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return -1;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, out)) > 0;) errors.append(buf, n);
+  int status = pclose(out);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 int Wait(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
@@ -97,4 +110,27 @@ TEST(CrashSafety, KilledAtRandomMomentsTheGameLosesNothing) {
   ASSERT_TRUE(store);
   EXPECT_GE(store->GetInt("CurLevel", 1), last.level);
   RecordProperty("kills_after_a_level_was_won", advanced);
+}
+
+TEST(CrashSafety, ASecondGameOnOneSaveIsRefusedAndAKilledOneBlocksNothing) {
+  engine::testing::TempDir dir;
+  const std::string data = dir.path().string();
+  pid_t first = Launch({"--autoplay", "1000", "--data-dir", data, "--seed", "1"});
+  // Wait until the first game holds the save.
+  for (int i = 0; i < 500 && engine::FolderLock(dir.path()).status() != engine::FolderLock::Status::InUse; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(engine::FolderLock(dir.path()).status(), engine::FolderLock::Status::InUse);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a level or two in
+
+  std::string errors;
+  EXPECT_EQ(RunToEnd({"--autoplay", "3", "--data-dir", data, "--seed", "2"}, errors), 1);
+  EXPECT_NE(errors.find("is in use by another game"), std::string::npos) << errors;
+
+  kill(first, SIGKILL);
+  Wait(first);
+  int level = engine::Prefs::Open(dir.path() / "prefs.db")->GetInt("CurLevel", 1);
+  errors.clear();
+  EXPECT_EQ(RunToEnd({"--autoplay", "2", "--data-dir", data, "--seed", "3"}, errors), 0) << errors;
+  EXPECT_FALSE(SetAsideFiles(dir.path()));
+  EXPECT_GE(engine::Prefs::Open(dir.path() / "prefs.db")->GetInt("CurLevel", 1), level);
 }

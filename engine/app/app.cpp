@@ -69,11 +69,19 @@ std::unique_ptr<Engine> CreateEngine(const EngineSetup& setup, const GameDefinit
   InstallContent(*engine, setup.contentRoots);
 
   std::unique_ptr<Prefs> prefs;
-  if (!setup.dataDir.empty()) prefs = Prefs::Open(setup.dataDir / "prefs.db");
-  if (!prefs) {
-    if (!setup.dataDir.empty()) log::Error("Progress will not be saved this session: no usable store in ", setup.dataDir.string());
-    prefs = Prefs::OpenInMemory();
+  const fs::path saveFile = setup.dataDir.empty() ? fs::path() : setup.dataDir / "prefs.db";
+  if (!saveFile.empty()) prefs = Prefs::Open(saveFile);
+  if (!prefs && !saveFile.empty()) {
+    std::error_code ec;
+    if (fs::exists(saveFile, ec)) {
+      // Played on from level 1, the session would end by writing over a save that may read again.
+      log::Error("The save ", saveFile.string(), " cannot be read (see above); the game stops rather than play over it");
+      engine->RequestQuit(1);
+    } else {
+      log::Error("Progress will not be saved this session: no usable store in ", setup.dataDir.string());
+    }
   }
+  if (!prefs) prefs = Prefs::OpenInMemory();
   engine->Adopt(std::move(prefs));
 
   InstallTween(*engine, setup);
@@ -114,6 +122,7 @@ bool Done(const AppOptions& o, Engine& e) {
 }
 
 bool Boot(Engine& engine, const GameDefinition& game, const AppOptions& o) {
+  if (engine.quitRequested()) return false;  // assembling it found a reason not to run
   if (const auto& errors = engine.Get<TypeRegistry>().errors(); !errors.empty()) {
     for (const std::string& e : errors) log::Error(e);
     log::Error("Could not start: the component types above are registered wrongly");
@@ -131,7 +140,7 @@ bool Boot(Engine& engine, const GameDefinition& game, const AppOptions& o) {
 int RunHeadless(const GameDefinition& game, const EngineSetup& setup, const AppOptions& o, RunDriver& driver) {
   auto engine = CreateEngine(setup, game);
   driver.Start(*engine);
-  if (!Boot(*engine, game, o)) return 1;
+  if (!Boot(*engine, game, o)) return engine->exitCode() ? engine->exitCode() : 1;
   AppOptions bounded = o;
   if (!o.frames && !o.seconds && !game.afterStart) bounded.frames = 600;  // never spin forever by accident
   const auto started = std::chrono::steady_clock::now();
@@ -139,9 +148,11 @@ int RunHeadless(const GameDefinition& game, const EngineSetup& setup, const AppO
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double simulated = engine->clock().realTime();
-  log::Info("Headless run: ", engine->clock().frameCount(), " frames, ", simulated, " s simulated in ", wall,
-            " s (", wall > 0 ? simulated / wall : 0.0, " times real time)");
   const int code = driver.Finish(*engine, engine->exitCode());
+  // An error exit has said why; the run's figures would only bury it.
+  if (code == 0)
+    log::Info("Headless run: ", engine->clock().frameCount(), " frames, ", simulated, " s simulated in ", wall,
+              " s (", wall > 0 ? simulated / wall : 0.0, " times real time)");
   engine->Shutdown();
   return code;
 }
@@ -178,7 +189,7 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
     if (GpuDevice* device = GpuDevice::Current()) device->SetScreenFramebuffer(window->framebuffer());
     driver.Start(*engine);
     if (!Boot(*engine, game, o)) {
-      code = 1;
+      code = engine->exitCode() ? engine->exitCode() : 1;
     } else {
       using clock = std::chrono::steady_clock;
       auto last = clock::now();
@@ -203,7 +214,9 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
         if (!ran) break;
         window->Swap();
       }
-      code = driver.Finish(*engine, code ? code : engine->exitCode());
+      // A run the game ended with an error (a bad --show, a missing level) says so as a headless one does.
+      if (code == 0) code = engine->exitCode();
+      code = driver.Finish(*engine, code);
     }
     engine->Shutdown();
   }
@@ -232,9 +245,14 @@ int RunApp(const GameDefinition& game, int argc, char** argv) {
     std::cout << UsageText(program, game.options) << RecordingUsageText();
     return 0;
   }
+  if (std::error_code ec; !o.contentDir.empty() && !fs::is_directory(o.contentDir, ec)) {
+    std::fprintf(stderr, "%s: --content %s: no such folder\n", program.c_str(), o.contentDir.string().c_str());
+    return 2;
+  }
   EngineSetup setup;
   setup.contentRoots = ContentRootsFor(o.contentDir);
-  setup.dataDir = o.dataDir.empty() ? DefaultDataDir(game.dataFolderName) : o.dataDir;
+  // The content check reads no save, so it runs beside a game and leaves the save alone.
+  if (!o.validate) setup.dataDir = o.dataDir.empty() ? DefaultDataDir(game.dataFolderName) : o.dataDir;
   setup.seed = o.seed;
   setup.headless = o.headless || o.validate;
   std::string host = o.host;
@@ -249,6 +267,15 @@ int RunApp(const GameDefinition& game, int argc, char** argv) {
   if (o.validate) return Validate(game, setup);
   PreparedRun run = PrepareRun(game, recording, o, setup, !setup.headless);
   if (run.exitCode) return run.exitCode;
+  // One game per save: a second one would overwrite the first one's progress with its own.
+  FolderLock lock(setup.dataDir);
+  if (lock.status() == FolderLock::Status::InUse) {
+    std::fprintf(stderr, "%s: the save in %s is in use by another game; close that one first\n", program.c_str(),
+                 setup.dataDir.string().c_str());
+    return 1;
+  }
+  if (lock.status() == FolderLock::Status::Failed)
+    log::Warn("Cannot lock the save folder (", lock.error(), "); a second game on it would not be stopped");
   if (setup.headless) {
     setup.drawHeadless = false;  // nobody sees a headless run's pictures
     return RunHeadless(game, setup, o, *run.driver);

@@ -84,6 +84,8 @@ ParsedOptions ParseCommandLine(const std::vector<std::string>& args, const std::
         o.extra.push_back(a);
         if (!e.argument.empty()) {
           if (!value(v)) return fail(a + " needs " + e.argument);
+          if (e.check)
+            if (std::string why = e.check(v); !why.empty()) return fail(a + " " + v + ": " + why);
           o.extra.push_back(v);
         }
       }

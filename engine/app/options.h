@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct ExtraOption {
   std::string help;
   bool headless = false;  // given, the run is headless
   std::string host;       // given, the run uses this host unless --host names one
+  // Why the argument is refused (empty when it is fine); the command line is refused with it.
+  std::function<std::string(const std::string&)> check;
 };
 
 ParsedOptions ParseCommandLine(const std::vector<std::string>& args, const std::vector<ExtraOption>& extra = {});

@@ -179,8 +179,14 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E> {
         return;
       }
     }
-    if (j.is_number_integer()) v = E(j.get<int>());
-    else ctx.Error("expected an enum value, got " + detail::JsonTypeName(j));
+    if (!j.is_number_integer()) return ctx.Error("expected an enum value, got " + detail::JsonTypeName(j));
+    if constexpr (detail::HasEnumNames<E>) {
+      // A number names a member by its place; one past the members names none.
+      const auto& names = EnumNames<E>::kNames;
+      if (j.get<int64_t>() < 0 || j.get<int64_t>() >= int64_t(names.size()))
+        return ctx.Error("the number " + j.dump() + " names no value (0 to " + std::to_string(names.size() - 1) + ")");
+    }
+    v = E(j.get<int>());
   }
   static json Save(E v) {
     if constexpr (detail::HasEnumNames<E>) {
@@ -206,7 +212,11 @@ struct FieldTraits<std::vector<T>> {
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       ctx.PushLocation("[" + std::to_string(i) + "]");
-      Elem::Load(v[i], j[i], ctx);
+      // A list of references is what the component walks; a hole in it is a fault, not "none".
+      if (j[i].is_null() && (Elem::kKind == FieldKind::ObjectRef || Elem::kKind == FieldKind::ComponentRef))
+        ctx.Error("a list of references holds null");
+      else
+        Elem::Load(v[i], j[i], ctx);
       ctx.PopLocation();
     }
   }

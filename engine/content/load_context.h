@@ -22,6 +22,8 @@ class LoadContext {
 
   // Records an error at the current location ("file: Root/Child: Image.sprite: reason").
   void Error(const std::string& message);
+  // Records an error as it is, for one that belongs to no single place (a cycle through files).
+  void AddError(std::string message) { errors_.push_back(std::move(message)); }
   const std::vector<std::string>& errors() const { return errors_; }
 
   // Location scopes for messages.

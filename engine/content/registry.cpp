@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -13,6 +14,12 @@ std::string_view ToString(FieldKind kind) {
                                                "enum",   "list", "struct", "object reference",
                                                "component reference", "resource"};
   return names[size_t(kind)];
+}
+
+std::string NumberText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
 }
 
 std::vector<const FieldInfo*> TypeInfo::fields() const {
@@ -32,6 +39,12 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
   for (auto& m : methods_)
     if (m.name == name) return &m;
   return base_ ? base_->FindMethod(name) : nullptr;
+}
+
+std::vector<TypeInfo::Needed> TypeInfo::needs() const {
+  std::vector<Needed> out = base_ ? base_->needs() : std::vector<Needed>{};
+  out.insert(out.end(), needs_.begin(), needs_.end());
+  return out;
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {

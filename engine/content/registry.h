@@ -19,6 +19,9 @@
 namespace engine {
 
 
+// A number as content writes it ("0.5", "3").
+std::string NumberText(double v);
+
 // Reads, writes and copies one field of a component. Made by TypeBuilder::Field from FieldTraits.
 struct FieldInfo {
   std::string name;
@@ -27,6 +30,9 @@ struct FieldInfo {
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
   std::function<nlohmann::json(const Component&)> save;
   std::function<void(const Component&, Component&, CopyContext&)> copy;
+  // What the field may hold beyond its type, declared where it is registered (Range, Positive,
+  // Choices): why the loaded value is refused, or empty. Checked as content is read.
+  std::function<std::string(const Component&)> check;
 };
 
 // An argument for a method called by name.
@@ -49,6 +55,12 @@ class TypeInfo {
   const MethodInfo* FindMethod(std::string_view name) const;
   // True for this type and the types deriving from it.
   bool IsA(const TypeInfo& other) const;
+  // Components the type cannot work without, on its object (or below it), own and inherited.
+  struct Needed {
+    std::string type;
+    bool orBelow = false;
+  };
+  std::vector<Needed> needs() const;
 
  private:
   template <typename T>
@@ -59,6 +71,7 @@ class TypeInfo {
   std::function<std::unique_ptr<Component>()> create_;
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
+  std::vector<Needed> needs_;
 };
 
 template <typename T>
@@ -129,6 +142,53 @@ class TypeBuilder {
       Traits::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, ctx);
     };
     info_->fields_.push_back(std::move(f));
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
+      numbers_ = [member](const Component& c) { return std::vector<double>{double(static_cast<const T&>(c).*member)}; };
+    else if constexpr (IsNumberList<F>::value)
+      numbers_ = [member](const Component& c) {
+        const auto& list = static_cast<const T&>(c).*member;
+        return std::vector<double>(list.begin(), list.end());
+      };
+    else
+      numbers_ = nullptr;
+    if constexpr (std::is_same_v<F, std::string>)
+      text_ = [member](const Component& c) { return static_cast<const T&>(c).*member; };
+    else
+      text_ = nullptr;
+    return *this;
+  }
+
+  // The field just registered (a number, or a list of numbers: each of them) lies within
+  // [min, max].
+  TypeBuilder& Range(double min, double max) {
+    return Check([min, max](double v) {
+      return v >= min && v <= max ? std::string()
+                                  : "must be within " + NumberText(min) + " and " + NumberText(max) + ", got " + NumberText(v);
+    });
+  }
+  // The field just registered (a speed, a time, a count) is above 0.
+  TypeBuilder& Positive() {
+    return Check([](double v) { return v > 0 ? std::string() : "must be above 0, got " + NumberText(v); });
+  }
+  // The component cannot work without a C on its object (orBelow: on it or an object below it);
+  // the content check reports an object that lacks it.
+  template <typename C>
+  TypeBuilder& Needs(bool orBelow = false) {
+    info_->needs_.push_back({std::string(C::kTypeName), orBelow});
+    return *this;
+  }
+  // The text field just registered holds one of the choices.
+  TypeBuilder& Choices(std::vector<std::string> choices) {
+    auto text = text_;
+    LastField().check = [text, choices = std::move(choices)](const Component& c) {
+      std::string v = text(c);
+      std::string list;
+      for (const std::string& choice : choices) {
+        if (choice == v) return std::string();
+        list += (list.empty() ? "" : ", ") + choice;
+      }
+      return "must be one of " + list + ", got \"" + v + "\"";
+    };
     return *this;
   }
 
@@ -146,6 +206,27 @@ class TypeBuilder {
   }
 
  private:
+  template <typename L>
+  struct IsNumberList : std::false_type {};
+  template <typename E>
+  struct IsNumberList<std::vector<E>> : std::bool_constant<std::is_arithmetic_v<E> && !std::is_same_v<E, bool>> {};
+
+  FieldInfo& LastField() { return info_->fields_.back(); }
+  // A rule on each number the field just registered holds; an earlier rule on it still holds.
+  template <typename Rule>
+  TypeBuilder& Check(Rule rule) {
+    auto numbers = numbers_;
+    auto before = LastField().check;
+    LastField().check = [numbers, before, rule](const Component& c) {
+      if (before)
+        if (std::string why = before(c); !why.empty()) return why;
+      for (double v : numbers(c))
+        if (std::string why = rule(v); !why.empty()) return why;
+      return std::string();
+    };
+    return *this;
+  }
+
   template <typename Fn>
   TypeBuilder& AddMethod(std::string name, Fn fn) {
     info_->methods_.push_back(
@@ -153,6 +234,9 @@ class TypeBuilder {
     return *this;
   }
   TypeInfo* info_;
+  // How to read the field just registered, for the rules declared on it.
+  std::function<std::vector<double>(const Component&)> numbers_;
+  std::function<std::string(const Component&)> text_;
 };
 
 template <typename T>

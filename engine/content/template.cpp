@@ -82,7 +82,18 @@ std::unique_ptr<json> ParseJson(const fs::path& file, std::string& error) {
 struct BuildBudget {
   int objects = 0;
   bool exceeded = false;
+  std::vector<std::string> chain;  // the files of the templates being built, outermost first
+  std::string cycle;               // the first cycle met, as its chain of files
 };
+
+// A cycle through template files, from the first of them in name order, so that each file of it
+// tells the same chain: "A -> B -> A".
+std::string CycleText(std::vector<std::string> files) {
+  std::rotate(files.begin(), std::min_element(files.begin(), files.end()), files.end());
+  std::string text;
+  for (const std::string& f : files) text += f + " -> ";
+  return text + files.front();
+}
 
 // Builds objects from a file's JSON. Paths in references resolve against the file's own roots.
 class Builder : public LoadContext {
@@ -97,7 +108,13 @@ class Builder : public LoadContext {
 
   // One root object (templates) or several (scenes), all left under construction.
   SceneObject* BuildRoot(const json& j, Transform* parent) {
+    if (depth_ == 0 && budget_->chain.empty()) budget_->chain.push_back(file());
     SceneObject* root = BuildObject(j, parent, true);
+    // Reported once, by the outermost build, whichever object of it met the cycle.
+    if (depth_ == 0 && !budget_->cycle.empty() && !cycleReported_) {
+      cycleReported_ = true;
+      AddError("templates form a cycle: " + budget_->cycle);
+    }
     if (root) roots_.push_back(root);
     return root;
   }
@@ -239,7 +256,10 @@ class Builder : public LoadContext {
       }
       PushLocation(key);
       try {
+        const size_t before = errors().size();
         field->load(c, *it, *this);
+        if (field->check && errors().size() == before)
+          if (std::string why = field->check(c); !why.empty()) Error(why);
       } catch (const std::exception& e) {  // a loader that meets a value it did not expect
         Error(e.what());
       }
@@ -254,7 +274,7 @@ class Builder : public LoadContext {
     }
     std::string path = ref.get<std::string>();
     if (depth_ >= kMaxNesting) {
-      Error("templates nest deeper than " + std::to_string(kMaxNesting) + " (a cycle?) at \"" + path + "\"");
+      Error("templates nest deeper than " + std::to_string(kMaxNesting) + " at \"" + path + "\"");
       return nullptr;
     }
     auto tpl = resources().Load<Template>(path);
@@ -262,9 +282,16 @@ class Builder : public LoadContext {
       Error("missing template \"" + path + "\"");
       return nullptr;
     }
+    std::vector<std::string>& chain = budget_->chain;
+    if (auto at = std::find(chain.begin(), chain.end(), tpl->file); at != chain.end()) {
+      if (budget_->cycle.empty()) budget_->cycle = CycleText({at, chain.end()});
+      return nullptr;
+    }
+    chain.push_back(tpl->file);
     Builder inner(engine_, tpl->file, depth_ + 1, budget_, objectDepth);
     inner.SetTemplateMode(true);
     SceneObject* o = inner.BuildRoot(*tpl->root, parent);
+    chain.pop_back();
     // Only the outermost root holds the tree back; an inner root rides on it.
     if (o && !top) engine_.scene().FinishConstruction(*o);
     inner.RunDeferred();
@@ -290,8 +317,10 @@ class Builder : public LoadContext {
       } else if (key == "active") {
         if (v.is_boolean()) o.SetActive(v.get<bool>()); else Error("\"active\" must be a bool");
       } else if (key == "position") {
-        if (detail::ReadFloats(v, f, 3)) t.SetLocalPosition({f[0], f[1], f[2]});
-        else Error("\"position\" must be [x, y, z] of finite numbers");
+        if (!detail::ReadFloats(v, f, 3)) Error("\"position\" must be [x, y, z] of finite numbers");
+        else if (std::max({std::abs(f[0]), std::abs(f[1]), std::abs(f[2])}) > kWorldLimit)
+          Error("\"position\" lies outside the world (each coordinate within " + NumberText(kWorldLimit) + ")");
+        else t.SetLocalPosition({f[0], f[1], f[2]});
       } else if (key == "rotation") {
         Quat q = t.localRotation();
         LoadContext& ctx = *this;
@@ -329,6 +358,7 @@ class Builder : public LoadContext {
   TypeRegistry& registry_;
   int depth_;
   BuildBudget ownBudget_;
+  bool cycleReported_ = false;
   BuildBudget* budget_;
   int baseDepth_;
   bool templateMode_ = false;
@@ -400,16 +430,43 @@ SceneObject* Instantiate(Scene& scene, const SceneObject& original, Transform* p
   return root;
 }
 
+namespace {
+// Components whose type needs another that their object (or what is below it) lacks.
+void CheckNeeds(const TypeRegistry& registry, const SceneObject& object, const std::string& file,
+                std::vector<std::string>& errors) {
+  auto holds = [&](const SceneObject& o, const TypeInfo& type, bool below) {
+    for (Component* c : below ? o.GetComponentsInChildren<Component>(true) : o.GetComponents<Component>())
+      if (const TypeInfo* t = registry.TypeOf(*c); t && t->IsA(type)) return true;
+    return false;
+  };
+  for (Component* c : object.GetComponents<Component>()) {
+    const TypeInfo* type = registry.TypeOf(*c);
+    if (!type) continue;
+    for (const TypeInfo::Needed& need : type->needs()) {
+      const TypeInfo* needed = registry.Find(need.type);
+      if (needed && !holds(object, *needed, need.orBelow))
+        errors.push_back(file + ": " + object.transform().Path() + ": " + type->name() + " needs a " + need.type +
+                         (need.orBelow ? " on its object or below it" : " on its object"));
+    }
+  }
+  for (const Transform* child : object.transform().children()) CheckNeeds(registry, child->object(), file, errors);
+}
+}  // namespace
+
 std::vector<std::string> InspectTemplate(Engine& engine, const Template& tpl,
                                          const std::function<void(const SceneObject& root)>& inspect) {
   Builder b(engine, tpl.file);
   b.SetTemplateMode(true);
   SceneObject* root = b.BuildRoot(*tpl.root, nullptr);
   b.RunDeferred();
+  std::vector<std::string> needs;
+  if (root) CheckNeeds(engine.Get<TypeRegistry>(), *root, tpl.file, needs);
   if (root && inspect) inspect(*root);
   // Never brought alive, so destroying it runs no hooks.
   if (root) engine.scene().DestroyNow(root);
-  return b.errors();
+  std::vector<std::string> errors = b.errors();
+  errors.insert(errors.end(), needs.begin(), needs.end());
+  return errors;
 }
 
 std::vector<std::string> CheckTemplate(Engine& engine, const Template& tpl) { return InspectTemplate(engine, tpl, {}); }

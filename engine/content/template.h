@@ -50,6 +50,10 @@ struct SceneAsset {
   std::unique_ptr<nlohmann::json> data;
 };
 
+// How far from its parent an object of content may be placed, in each coordinate: beyond, the
+// floats that place it lose their precision and physics its footing.
+constexpr float kWorldLimit = 100000;
+
 // Adds the loaders for JSON data (.json), templates (.template.json), scenes (.scene.json) and
 // curves (.curve.json), and registers the content module's subsystems on the engine.
 void InstallContent(Engine& engine, std::vector<fs::path> roots);

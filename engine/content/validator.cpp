@@ -1,5 +1,7 @@
 #include "engine/content/validator.h"
 
+#include <algorithm>
+
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/content/template.h"
@@ -11,8 +13,10 @@ Validator::Report Validator::Run(Engine& engine) {
   Report report;
   Resources& resources = engine.Get<Resources>();
   // Messages of loads are collected here rather than printed twice.
+  // An error told by several files (a cycle through them) is listed once.
   auto append = [&](const std::vector<std::string>& errors) {
-    report.errors.insert(report.errors.end(), errors.begin(), errors.end());
+    for (const std::string& e : errors)
+      if (std::find(report.errors.begin(), report.errors.end(), e) == report.errors.end()) report.errors.push_back(e);
   };
   for (const auto& entry : resources.List()) {
     ++report.filesChecked;

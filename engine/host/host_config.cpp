@@ -44,7 +44,10 @@ namespace {
 
 struct Reader {
   std::vector<std::string>& errors;
+  std::vector<std::string>* warnings;
   void Error(const std::string& where, const std::string& what) { errors.push_back(where + ": " + what); }
+  // A key that is missing or null takes its default.
+  static bool Has(const json& j, const char* key) { return j.contains(key) && !j[key].is_null(); }
 
   bool Object(const json& j, const std::string& where) {
     if (j.is_object()) return true;
@@ -59,13 +62,26 @@ struct Reader {
     Error(where, "expected a string");
     return false;
   }
-  bool Number(const json& j, const std::string& where, double& out, double min = 0) {
-    if (j.is_number() && j.get<double>() >= min) {
-      out = j.get<double>();
-      return true;
+  // A number beyond `max` is clamped to it: a value that large would only hang the game.
+  bool Number(const json& j, const std::string& where, double& out, double max, double min = 0) {
+    if (!j.is_number() || !(j.get<double>() >= min)) {
+      Error(where, "expected a number of at least " + std::to_string(int(min)));
+      return false;
     }
-    Error(where, "expected a number of at least " + std::to_string(int(min)));
-    return false;
+    out = j.get<double>();
+    if (out > max) {
+      std::string what = j.dump() + " is more than " + Text(max) + "; using " + Text(max);
+      if (warnings) warnings->push_back(where + ": " + what);
+      else Error(where, what);
+      out = max;
+    }
+    return true;
+  }
+  static std::string Text(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
   }
   bool Bool(const json& j, const std::string& where, bool& out) {
     if (j.is_boolean()) {
@@ -86,13 +102,14 @@ struct Reader {
 
 }  // namespace
 
-void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& errors) {
-  Reader r{errors};
+void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& errors,
+                     std::vector<std::string>* warnings) {
+  Reader r{errors, warnings};
   if (!r.Object(j, "host configuration")) return;
   r.Keys(j, "host configuration",
-         {"values", "switches", "ready", "ads", "banner", "analytics", "notices", "overlay", "toastSeconds", "adPacingSeconds",
-          "about"});
-  if (j.contains("values") && r.Object(j["values"], "values")) {
+         {"values", "switches", "ready", "ads", "banner", "analytics", "notices", "overlay", "toastSeconds",
+          "adPacingSeconds", "about"});
+  if (Reader::Has(j, "values") && r.Object(j["values"], "values")) {
     for (auto& [call, v] : j["values"].items()) {
       std::string where = "values." + call;
       if (v.is_string() && v.get<std::string>().starts_with("$")) {
@@ -108,41 +125,41 @@ void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& err
       }
     }
   }
-  if (j.contains("switches") && r.Object(j["switches"], "switches"))
+  if (Reader::Has(j, "switches") && r.Object(j["switches"], "switches"))
     for (auto& [name, v] : j["switches"].items()) {
       bool on;
       if (r.Bool(v, "switches." + name, on)) c.switches[name] = on;
     }
-  if (j.contains("ready") && r.Object(j["ready"], "ready"))
+  if (Reader::Has(j, "ready") && r.Object(j["ready"], "ready"))
     for (auto& [call, v] : j["ready"].items()) {
       std::string name;
       if (r.String(v, "ready." + call, name)) c.ready[call] = name;
     }
-  if (j.contains("ads") && r.Object(j["ads"], "ads"))
+  if (Reader::Has(j, "ads") && r.Object(j["ads"], "ads"))
     for (auto& [call, v] : j["ads"].items()) {
       std::string where = "ads." + call;
       if (!r.Object(v, where)) continue;
       r.Keys(v, where, {"switch", "title", "seconds", "skippable", "watched", "skipped", "argument", "paced"});
       HostAd& ad = c.ads[call];
-      if (v.contains("switch")) r.String(v["switch"], where + ".switch", ad.switchName);
-      if (v.contains("title")) r.String(v["title"], where + ".title", ad.title);
-      if (v.contains("seconds")) r.Number(v["seconds"], where + ".seconds", ad.seconds);
-      if (v.contains("skippable")) r.Bool(v["skippable"], where + ".skippable", ad.skippable);
-      if (v.contains("watched")) r.String(v["watched"], where + ".watched", ad.watched);
-      if (v.contains("skipped")) r.String(v["skipped"], where + ".skipped", ad.skipped);
-      if (v.contains("argument")) r.String(v["argument"], where + ".argument", ad.argument);
-      if (v.contains("paced")) r.Bool(v["paced"], where + ".paced", ad.paced);
+      if (Reader::Has(v, "switch")) r.String(v["switch"], where + ".switch", ad.switchName);
+      if (Reader::Has(v, "title")) r.String(v["title"], where + ".title", ad.title);
+      if (Reader::Has(v, "seconds")) r.Number(v["seconds"], where + ".seconds", ad.seconds, kMaxAdSeconds);
+      if (Reader::Has(v, "skippable")) r.Bool(v["skippable"], where + ".skippable", ad.skippable);
+      if (Reader::Has(v, "watched")) r.String(v["watched"], where + ".watched", ad.watched);
+      if (Reader::Has(v, "skipped")) r.String(v["skipped"], where + ".skipped", ad.skipped);
+      if (Reader::Has(v, "argument")) r.String(v["argument"], where + ".argument", ad.argument);
+      if (Reader::Has(v, "paced")) r.Bool(v["paced"], where + ".paced", ad.paced);
       if (ad.watched.empty()) r.Error(where, "needs a \"watched\" callback");
       if (ad.skippable && ad.skipped.empty()) r.Error(where, "is skippable but has no \"skipped\" callback");
     }
-  if (j.contains("banner") && r.Object(j["banner"], "banner")) {
+  if (Reader::Has(j, "banner") && r.Object(j["banner"], "banner")) {
     const json& b = j["banner"];
     r.Keys(b, "banner", {"show", "hide", "text"});
-    if (b.contains("show")) r.String(b["show"], "banner.show", c.bannerShow);
-    if (b.contains("hide")) r.String(b["hide"], "banner.hide", c.bannerHide);
-    if (b.contains("text")) r.String(b["text"], "banner.text", c.bannerText);
+    if (Reader::Has(b, "show")) r.String(b["show"], "banner.show", c.bannerShow);
+    if (Reader::Has(b, "hide")) r.String(b["hide"], "banner.hide", c.bannerHide);
+    if (Reader::Has(b, "text")) r.String(b["text"], "banner.text", c.bannerText);
   }
-  if (j.contains("analytics") && r.Object(j["analytics"], "analytics"))
+  if (Reader::Has(j, "analytics") && r.Object(j["analytics"], "analytics"))
     for (auto& [call, v] : j["analytics"].items()) {
       std::vector<std::string> names;
       bool ok = v.is_array();
@@ -155,7 +172,7 @@ void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& err
       for (auto& n : v) names.push_back(n.get<std::string>());
       c.analytics[call] = std::move(names);
     }
-  if (j.contains("notices") && r.Object(j["notices"], "notices"))
+  if (Reader::Has(j, "notices") && r.Object(j["notices"], "notices"))
     for (auto& [call, v] : j["notices"].items()) {
       std::string where = "notices." + call;
       HostNotice& n = c.notices[call];
@@ -165,14 +182,15 @@ void ParseHostConfig(const json& j, HostConfig& c, std::vector<std::string>& err
       }
       if (!r.Object(v, where)) continue;
       r.Keys(v, where, {"text", "toast", "debug", "seconds"});
-      if (v.contains("text")) r.String(v["text"], where + ".text", n.text);
-      if (v.contains("toast")) r.Bool(v["toast"], where + ".toast", n.toast);
-      if (v.contains("debug")) r.Bool(v["debug"], where + ".debug", n.debug);
-      if (v.contains("seconds")) r.Number(v["seconds"], where + ".seconds", n.seconds);
+      if (Reader::Has(v, "text")) r.String(v["text"], where + ".text", n.text);
+      if (Reader::Has(v, "toast")) r.Bool(v["toast"], where + ".toast", n.toast);
+      if (Reader::Has(v, "debug")) r.Bool(v["debug"], where + ".debug", n.debug);
+      if (Reader::Has(v, "seconds")) r.Number(v["seconds"], where + ".seconds", n.seconds, kMaxNoticeSeconds);
     }
-  if (j.contains("overlay")) r.String(j["overlay"], "overlay", c.overlay);
-  if (j.contains("toastSeconds")) r.Number(j["toastSeconds"], "toastSeconds", c.toastSeconds);
-  if (j.contains("adPacingSeconds")) r.Number(j["adPacingSeconds"], "adPacingSeconds", c.adPacingSeconds);
+  if (Reader::Has(j, "overlay")) r.String(j["overlay"], "overlay", c.overlay);
+  if (Reader::Has(j, "toastSeconds")) r.Number(j["toastSeconds"], "toastSeconds", c.toastSeconds, kMaxNoticeSeconds);
+  if (Reader::Has(j, "adPacingSeconds"))
+    r.Number(j["adPacingSeconds"], "adPacingSeconds", c.adPacingSeconds, kMaxAdPacingSeconds);
 }
 
 namespace {
@@ -215,9 +233,10 @@ HostConfig LoadHostConfig(Engine& engine, const std::filesystem::path& dataDir) 
     else log::Warn("No host configuration (Engine/Host); the host answers nothing");
   }
   HostConfig config;
-  std::vector<std::string> errors;
-  ParseHostConfig(merged, config, errors);
+  std::vector<std::string> errors, warnings;
+  ParseHostConfig(merged, config, errors, &warnings);
   for (auto& e : errors) log::Error("Host configuration ", contentFile, ": ", e);
+  for (auto& w : warnings) log::Warn("Host configuration ", contentFile, ": ", w);
 
   if (!dataDir.empty()) {
     auto file = dataDir / "host.json";
@@ -241,11 +260,14 @@ HostConfig LoadHostConfig(Engine& engine, const std::filesystem::path& dataDir) 
         json layered = merged;
         layered.merge_patch(patch);
         HostConfig c2;
-        std::vector<std::string> e2;
-        ParseHostConfig(layered, c2, e2);
+        std::vector<std::string> e2, w2;
+        ParseHostConfig(layered, c2, e2, &w2);
         for (auto& e : e2)
           if (std::find(errors.begin(), errors.end(), e) == errors.end())
             log::Error("Host configuration ", file.string(), ": ", e);
+        for (auto& w : w2)
+          if (std::find(warnings.begin(), warnings.end(), w) == warnings.end())
+            log::Warn("Host configuration ", file.string(), ": ", w);
         config = std::move(c2);
       }
     }
@@ -262,7 +284,8 @@ HostConfig LoadHostConfig(Engine& engine, const std::filesystem::path& dataDir) 
     char* end = nullptr;
     double s = std::strtod(v, &end);
     if (end && *end == '\0' && s >= 0) {
-      for (auto& [call, ad] : config.ads) ad.seconds = s;
+      if (s > kMaxAdSeconds) log::Warn("LOCKUP_HOST_AD_SECONDS=", v, " is more than ", kMaxAdSeconds, "; using ", kMaxAdSeconds);
+      for (auto& [call, ad] : config.ads) ad.seconds = std::min(s, kMaxAdSeconds);
     } else {
       log::Error("LOCKUP_HOST_AD_SECONDS=", v, " ignored: expected a number of seconds");
     }

@@ -70,8 +70,17 @@ struct HostConfig {
   bool Switch(const std::string& name) const;
 };
 
-// Reads one layer; problems are appended as "where: reason" and the rest is still read.
-void ParseHostConfig(const nlohmann::json& j, HostConfig& out, std::vector<std::string>& errors);
+// The longest an advertisement, a notice or a toast is shown; a longer time is clamped to it.
+constexpr double kMaxAdSeconds = 120;
+constexpr double kMaxNoticeSeconds = 30;
+// The longest quiet time after a full-screen video before the next paced advertisement.
+constexpr double kMaxAdPacingSeconds = 3600;
+
+// Reads one layer; problems are appended as "where: reason" and the rest is still read. A missing
+// or null section or key takes its default. A time beyond its bound is clamped, noted in
+// `warnings` (in `errors` when none is given, as the content check wants).
+void ParseHostConfig(const nlohmann::json& j, HostConfig& out, std::vector<std::string>& errors,
+                     std::vector<std::string>* warnings = nullptr);
 
 // The layered configuration for an engine: content "Engine/Host", then dataDir/host.json, then
 // the environment. Problems are logged with the file and the reason; what can be read is used.

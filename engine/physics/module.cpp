@@ -4,6 +4,7 @@
 
 #include "engine/content/field_traits.h"
 #include "engine/content/registry.h"
+#include "engine/content/template.h"
 #include "engine/content/resources.h"
 #include "engine/core/setup.h"
 #include "engine/physics/collider.h"
@@ -75,8 +76,11 @@ void InstallPhysics(Engine& engine, const EngineSetup&) {
   engine.Add<PhysicsWorld>(engine);
 
   TypeRegistry& registry = engine.Get<TypeRegistry>();
+  // A body moves by what collides with it: without a collider it falls through everything.
   registry.Register<Rigidbody>()
+      .Needs<Collider>(true)
       .Field("mass", &Rigidbody::mass)
+      .Positive()
       .Field("drag", &Rigidbody::drag)
       .Field("angularDrag", &Rigidbody::angularDrag)
       .Field("useGravity", &Rigidbody::useGravity)
@@ -96,12 +100,15 @@ void InstallPhysics(Engine& engine, const EngineSetup&) {
   registry.Register<SphereCollider>()
       .Inherits<Collider>(registry)
       .Field("center", &SphereCollider::center)
-      .Field("radius", &SphereCollider::radius);
+      .Field("radius", &SphereCollider::radius)
+      .Positive();
   registry.Register<CapsuleCollider>()
       .Inherits<Collider>(registry)
       .Field("center", &CapsuleCollider::center)
       .Field("radius", &CapsuleCollider::radius)
+      .Positive()
       .Field("height", &CapsuleCollider::height)
+      .Range(0, kWorldLimit)
       .Field("direction", &CapsuleCollider::direction);
   registry.Register<MeshCollider>()
       .Inherits<Collider>(registry)

@@ -11,6 +11,10 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -38,9 +42,9 @@ constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
 // What to do with a file that failed to open or validate.
 enum class Verdict {
   Ok,
-  Empty,  // a valid database with nothing in it (new or zero-length file): create the table
-  Bad,    // corrupt, unreadable or not ours: move it aside
-  Busy,   // locked by someone else, or out of memory: leave it alone
+  Empty,        // a valid database with nothing in it (new or zero-length file): create the table
+  Bad,          // damaged, not a database, or not ours: move it aside
+  Unavailable,  // cannot be opened or written now (full disk, read-only folder, a lock): leave it alone
 };
 
 std::string Reason(sqlite3* db, int rc) {
@@ -57,14 +61,14 @@ std::string Reason(sqlite3* db, int rc) {
   return reason;
 }
 
+// Only SQLite's own answer that the file is damaged or is not a database condemns it.
 Verdict Classify(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-      return Verdict::Busy;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
       return Verdict::Bad;
+    default:
+      return Verdict::Unavailable;
   }
 }
 
@@ -169,7 +173,8 @@ Verdict Validate(sqlite3* db, const fs::path& file, Cache& cache, std::string& r
     return Classify(s.rc);
   };
   {
-    Statement check(db, "PRAGMA quick_check(1)");
+    // The full check: the quick one misses a damaged key (rows out of order, a broken NOT NULL).
+    Statement check(db, "PRAGMA integrity_check(1)");
     if (!check.Next()) return fail(check);
     if (check.Text(0) != "ok") {
       reason = "integrity check failed: " + std::string(check.Text(0));
@@ -255,20 +260,51 @@ Prefs::~Prefs() { Disconnect(); }
 
 std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
   std::unique_ptr<Prefs> prefs(new Prefs(file));
-  if (!prefs->Connect(prefs->cache_)) return nullptr;
+  if (!prefs->Connect(prefs->cache_, false)) return nullptr;
   return prefs;
 }
 
 std::unique_ptr<Prefs> Prefs::OpenInMemory() { return std::unique_ptr<Prefs>(new Prefs(fs::path())); }
 
-bool Prefs::Connect(Cache& into) {
+namespace {
+// Reads a store that cannot be opened for writing, touching nothing: first as SQLite reads a
+// read-only file, then, when even its companions cannot be made, as an unchanging file.
+template <typename Cache>
+Verdict ReadOnly(const fs::path& file, Cache& cache, std::string& reason) {
+  Verdict verdict = Verdict::Unavailable;
+  // Read as an unchanging file, a store whose last commits still wait in its WAL would look older
+  // than it is, and writing that back later would lose them.
+  std::error_code ec;
+  const bool walPending = fs::file_size(WithSuffix(file, "-wal"), ec) > 0 && !ec;
+  for (bool immutable : {false, true}) {
+    if (immutable && walPending) break;
+    const std::string uri = "file:" + file.string() + (immutable ? "?immutable=1" : "");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+      reason = Reason(db, rc);
+      verdict = Classify(rc);
+    } else {
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      cache.clear();
+      verdict = Validate(db, file, cache, reason);
+    }
+    sqlite3_close(db);
+    if (verdict != Verdict::Unavailable) break;
+  }
+  return verdict;
+}
+}  // namespace
+
+bool Prefs::Connect(Cache& into, bool retrying) {
   const std::string name = path_.string();
   bool existed = Exists(path_);
   if (!existed && path_.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(path_.parent_path(), ec);
     if (ec) {
-      log::Error("prefs: cannot create ", name, ": cannot create its folder: ", ec.message());
+      lastError_ = "cannot create its folder: " + ec.message();
+      if (!retrying) log::Error("prefs: cannot create ", name, ": ", lastError_);
       return false;
     }
   }
@@ -288,25 +324,52 @@ bool Prefs::Connect(Cache& into) {
     verdict = Validate(db, path_, loaded, reason);
     if (verdict == Verdict::Ok) into = std::move(loaded);
   }
+  if (verdict == Verdict::Ok && sqlite3_db_readonly(db, "main") == 1) {
+    reason = "the file is read-only";
+    verdict = Verdict::Unavailable;
+  }
 
-  if (verdict == Verdict::Bad && !existed) verdict = Verdict::Busy;  // nothing of ours to move aside
-  if (verdict == Verdict::Busy) {
+  if (verdict == Verdict::Bad && !existed) verdict = Verdict::Unavailable;  // nothing of ours to move aside
+  if (verdict == Verdict::Unavailable) {
     sqlite3_close(db);
-    log::Error("prefs: cannot ", existed ? "open " : "create ", name, ": ", reason);
-    return false;
+    lastError_ = reason;
+    if (retrying) return false;
+    if (!existed) {
+      log::Error("prefs: cannot create ", name, ": ", reason);
+      return false;
+    }
+    // The save is left where it is. What it holds is read without writing, and changes wait in
+    // memory until a write gets through.
+    Cache loaded;
+    std::string readError;
+    Verdict read = ReadOnly(path_, loaded, readError);
+    if (read == Verdict::Ok) {
+      into = std::move(loaded);
+      waiting_ = true;
+      log::Error("prefs: cannot write ", name, " (", reason, "); left it as it is and read its ", into.size(),
+                 " keys; changes are kept in memory and retried with each write");
+      return true;
+    }
+    if (read != Verdict::Bad) {
+      log::Error("prefs: cannot open ", name, " (", reason, "; reading it: ", readError, "); left it as it is");
+      return false;
+    }
+    verdict = Verdict::Bad;
+    reason = readError;
   }
   if (verdict == Verdict::Bad) {
     sqlite3_close(db);
     std::string moveError;
     auto dest = MoveAside(path_, moveError);
     if (!dest) {
+      lastError_ = reason;
       log::Error("prefs: ", name, " is unusable (", reason, ") and was left in place: ", moveError);
       return false;
     }
     log::Error("prefs: ", name, " is unusable (", reason, "); moved it aside to ", dest->string(),
                " and started a new file");
     into.clear();
-    return Connect(into);
+    return Connect(into, retrying);
   }
 
   db_ = db;
@@ -321,17 +384,16 @@ bool Prefs::Connect(Cache& into) {
     log::Warn("prefs: ", name, ": cannot set synchronous mode: ", Reason(db_, sqlite3_errcode(db_)));
   }
   if (verdict == Verdict::Empty && !Exec(kCreateSchema)) {
-    log::Error("prefs: cannot create ", name, ": ", Reason(db_, sqlite3_errcode(db_)));
+    lastError_ = Reason(db_, sqlite3_errcode(db_));
+    if (!retrying) log::Error("prefs: cannot create ", name, ": ", lastError_);
     Disconnect();
     return false;
   }
   if (!Prepare()) {
-    log::Error("prefs: cannot use ", name, ": ", Reason(db_, sqlite3_errcode(db_)));
+    lastError_ = Reason(db_, sqlite3_errcode(db_));
+    if (!retrying) log::Error("prefs: cannot use ", name, ": ", lastError_);
     Disconnect();
     return false;
-  }
-  if (sqlite3_db_readonly(db_, "main") == 1) {
-    log::Error("prefs: ", name, " is read-only; changes will not be saved");
   }
   return true;
 }
@@ -430,12 +492,20 @@ bool Prefs::Rebuild(bool moveAsideFirst) {
     log::Error("prefs: ", name, " went bad while open; moved it aside to ", dest->string());
   }
   Cache ignored;
-  if (!Connect(ignored)) return false;  // Connect logged why
-  if (!WriteAll()) {
-    log::Error("prefs: ", name, ": cannot write the store back: ", lastError_);
+  // After a failed retry the file is as it was; the next write tries again, quietly.
+  if (!Connect(ignored, !moveAsideFirst && waiting_) || !db_) {
+    waiting_ = true;
     return false;
   }
-  log::Info("prefs: ", name, ": recreated with ", cache_.size(), " keys from memory");
+  if (!WriteAll()) {
+    if (!waiting_) log::Error("prefs: ", name, ": cannot write the store back: ", lastError_);
+    waiting_ = true;
+    Disconnect();
+    return false;
+  }
+  if (waiting_) log::Info("prefs: ", name, ": writable again; wrote its ", cache_.size(), " keys from memory");
+  else log::Info("prefs: ", name, ": recreated with ", cache_.size(), " keys from memory");
+  waiting_ = false;
   return true;
 }
 
@@ -541,6 +611,30 @@ std::vector<std::string> Prefs::Keys() const {
 void Prefs::DeleteAll() {
   cache_.clear();
   Persist(nullptr);
+}
+
+FolderLock::FolderLock(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // A lock on the folder itself needs no file in it, so a read-only folder can be held too.
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = folder.string() + ": " + std::strerror(errno);
+    return;
+  }
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    status_ = Status::Taken;
+    return;
+  }
+  const int err = errno;
+  status_ = err == EWOULDBLOCK ? Status::InUse : Status::Failed;
+  error_ = folder.string() + ": " + std::strerror(err);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 fs::path DefaultDataDir(std::string_view appName) {

@@ -12,10 +12,12 @@
 // file corrupt. synchronous=FULL would fsync every single Set, costing milliseconds each on
 // phone flash.
 //
-// Failures never throw or crash. A corrupt or unreadable file found at open is moved aside
-// (bytes intact) and replaced by an empty store. A failed write is logged, the cache keeps the
-// new value, and the key is retried with the next write. If the file vanishes or turns corrupt
-// while open, it is recreated and the whole cache written back.
+// Failures never throw or crash. The whole file is checked at open; one that SQLite finds damaged,
+// or that is not a database or not ours, is moved aside (bytes intact) and replaced by an empty
+// store. A file that only cannot be written now (a full disk, a read-only folder, a lock) stays
+// where it is: its rows are read without writing and changes wait in memory. A failed write is
+// logged, the cache keeps the new value, and the key is retried with the next write. If the file
+// vanishes or turns corrupt while open, it is recreated and the whole cache written back.
 //
 // Not thread-safe: use one Prefs from one thread.
 
@@ -38,11 +40,12 @@ namespace engine {
 
 class Prefs : public Subsystem {
  public:
-  // Opens (or creates) the file, creating missing parent folders. A corrupt or unreadable file
-  // is logged, moved aside as <file>.corrupt-YYYYMMDD-HHMMSS (plus -2, -3... if taken; -wal,
-  // -shm and -journal companions move with it) and replaced by an empty store. Returns nullptr,
-  // after logging why, only if no usable file can be had: a fresh one cannot be created, the
-  // bad file cannot be moved, or another process holds the file locked.
+  // Opens (or creates) the file, creating missing parent folders. A damaged file is logged, moved
+  // aside as <file>.corrupt-YYYYMMDD-HHMMSS (plus -2, -3... if taken; -wal, -shm and -journal
+  // companions move with it) and replaced by an empty store. A file that can be read but not
+  // written is kept as it is and read; writes are retried until they get through. Returns
+  // nullptr, after logging why, only if no usable store can be had: a fresh file cannot be
+  // created, the file can be neither written nor read, or a damaged one cannot be moved.
   static std::unique_ptr<Prefs> Open(const std::filesystem::path& file);
   // A store that lives only in memory; path() is empty.
   static std::unique_ptr<Prefs> OpenInMemory();
@@ -99,8 +102,10 @@ class Prefs : public Subsystem {
   void Set(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
 
-  // Opens and validates path_ (moving a bad file aside), loading its rows into `into`.
-  bool Connect(Cache& into);
+  // Opens and validates path_ (moving a bad file aside), loading its rows into `into`. A file that
+  // cannot be written is read instead and leaves db_ unset (only on a first open; a retry fails
+  // quietly).
+  bool Connect(Cache& into, bool retrying);
   bool Prepare();
   void Disconnect();
   bool Exec(const char* sql);
@@ -125,10 +130,35 @@ class Prefs : public Subsystem {
   // Keys whose cached state has not reached the file yet (a write failed).
   std::unordered_set<std::string, Hash, std::equal_to<>> pending_;
   bool pendingClearAll_ = false;
+  // The file could not be written at the last try; the next write retries without a new log line.
+  bool waiting_ = false;
   int groupDepth_ = 0;
   size_t commits_ = 0;
   std::string lastError_;
   int lastErrorCode_ = 0;
+};
+
+// Keeps a data folder to one process: a second one asking while the first runs is told it is in
+// use. The system drops the lock when its holder exits or is killed, so a crash blocks nothing.
+class FolderLock {
+ public:
+  enum class Status {
+    Taken,   // this process holds the folder
+    InUse,   // another process holds it
+    Failed,  // the folder cannot be locked (error() says why); nothing is held
+  };
+  // Creates the folder if it is missing, then takes the lock without waiting.
+  explicit FolderLock(const std::filesystem::path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  Status status() const { return status_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  Status status_ = Status::Failed;
+  std::string error_;
 };
 
 // The player's data folder: $XDG_DATA_HOME/<appName>, else $HOME/.local/share/<appName>.

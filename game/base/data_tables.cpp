@@ -94,14 +94,23 @@ std::optional<RewardConfig> RewardConfig::Load(engine::Resources& resources, std
   return config;
 }
 
-std::vector<std::string> RewardConfig::Check() const {
+std::vector<std::string> RewardConfig::Check() const { return RewardConfig(*this).KeepUsable(); }
+
+std::vector<std::string> RewardConfig::KeepUsable() {
+  const RewardConfig defaults;
   std::vector<std::string> errors;
   if (StoreUnlockRandomMoney.empty()) errors.push_back("StoreUnlockRandomMoney needs at least one price");
   for (int price : StoreUnlockRandomMoney)
     if (price <= 0) errors.push_back("StoreUnlockRandomMoney holds a price that is not positive: " + std::to_string(price));
-  if (CompletedRewardMoney <= 0) errors.push_back("CompletedRewardMoney must be positive");
-  if (StoreADRewardMoney <= 0) errors.push_back("StoreADRewardMoney must be positive");
-  if (AddProgress_AD <= 0) errors.push_back("AddProgress_AD must be positive");
+  std::erase_if(StoreUnlockRandomMoney, [](int price) { return price <= 0; });
+  if (StoreUnlockRandomMoney.empty()) StoreUnlockRandomMoney = defaults.StoreUnlockRandomMoney;
+  for (auto [key, field] : {std::pair{"CompletedRewardMoney", &RewardConfig::CompletedRewardMoney},
+                            std::pair{"StoreADRewardMoney", &RewardConfig::StoreADRewardMoney},
+                            std::pair{"AddProgress_AD", &RewardConfig::AddProgress_AD}})
+    if (this->*field <= 0) {
+      errors.push_back(std::string(key) + " must be positive");
+      this->*field = defaults.*field;
+    }
   return errors;
 }
 

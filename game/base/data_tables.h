@@ -92,6 +92,10 @@ struct RewardConfig {
                                           std::string* why = nullptr);
   // The rules the game relies on; one message per broken rule.
   std::vector<std::string> Check() const;
+  // Puts back the default of each value that breaks a rule (a price that is not positive is left
+  // out, and an empty list takes the default prices), so the game never plays on what Check
+  // refuses; the messages are Check's.
+  std::vector<std::string> KeepUsable();
   // The price of the next coin purchase after `unlockCount` purchases.
   int StorePrice(int unlockCount) const;
 };

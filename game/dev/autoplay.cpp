@@ -80,6 +80,11 @@ void Autoplay::Report(const std::string& line) {
 void Autoplay::Finish(int exitCode) {
   if (done_) return;
   done_ = true;
+  if (Global::levelsPassedBy > 0) {
+    Report("autoplay: " + std::to_string(Global::levelsPassedBy) +
+           " level assets could not be played and were passed by (see the log)");
+    if (exitCode == 0) exitCode = 3;
+  }
   std::string visits;
   for (auto& [screen, count] : visits_) visits += " " + screen + " " + std::to_string(count) + ",";
   if (!visits.empty()) visits.pop_back();
@@ -103,11 +108,15 @@ void Autoplay::Update() {
   if (!residentAtSettled_ && played_ >= kSettledLevels) residentAtSettled_ = engine::ResidentBytes();
   const std::string state = Act();
   const double now = engine().clock().time();
+  const auto wall = std::chrono::steady_clock::now();
   if (state != state_) {
     state_ = state;
     stateSince_ = now;
-  } else if (now - stateSince_ > stuckAfter) {
-    Report("autoplay: stuck for " + std::to_string(int(stuckAfter)) + " s on " + state);
+    stateSinceWall_ = wall;
+  } else if (const bool onWall = std::chrono::duration<double>(wall - stateSinceWall_).count() > stuckAfterWall;
+             onWall || now - stateSince_ > stuckAfter) {
+    Report("autoplay: stuck for " + std::to_string(int(onWall ? stuckAfterWall : stuckAfter)) + " s" +
+           (onWall ? " of wall-clock time" : "") + " on " + state);
     Finish(2);
   }
 }

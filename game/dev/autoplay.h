@@ -5,6 +5,7 @@
 // chain's videos), prints one line per level and a summary, and stops with an error when the
 // game stays in one state too long.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,7 +31,10 @@ class Autoplay : public engine::Component {
 
  public:
   int levels = 0;       // levels to play to an outcome
-  double stuckAfter = 60;  // seconds of game time in one state before giving up
+  // Seconds in one state before giving up, of game time or of wall-clock time, whichever comes
+  // first: a game whose clock stands still (paused behind an endless video) is stuck too.
+  double stuckAfter = 60;
+  double stuckAfterWall = 60;
   std::function<void(const std::string&)> print;  // one line of the report
   // Set: the first outcome (won or not, seconds since play) is handed here and the run ends there.
   std::function<void(bool won, double seconds)> onFirstResult;
@@ -76,6 +80,7 @@ class Autoplay : public engine::Component {
   double nextTap_ = 0;
   std::string state_;
   double stateSince_ = 0;
+  std::chrono::steady_clock::time_point stateSinceWall_;
   std::map<std::string, int> visits_;
   std::set<std::string> tapped_;  // offers taken on the screen now open
 };

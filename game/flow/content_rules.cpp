@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/clip.h"
+#include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/content/validator.h"
@@ -90,7 +91,43 @@ void CheckMainScene(engine::Engine& engine, std::vector<std::string>& errors) {
   for (engine::SceneObject* r : roots) engine.scene().DestroyNow(r);
 }
 
+// Each kind's descriptor: its manager type is registered, its screen template exists and holds a
+// screen at its root, and no other kind took its type or name.
+void CheckKinds(engine::Engine& engine, std::vector<std::string>& errors) {
+  auto& registry = engine.Get<engine::TypeRegistry>();
+  auto& resources = engine.Get<engine::Resources>();
+  for (const std::string& refused : MiniGameKinds::Refused()) errors.push_back(refused);
+  const engine::TypeInfo* screenType = registry.Find("UIBase");
+  for (const MiniGameKind& kind : MiniGameKinds::All()) {
+    const std::string self = "kind '" + kind.name + "' (type " + std::to_string(kind.type) + "): ";
+    const engine::TypeInfo* manager = registry.Find(kind.manager);
+    if (!manager || !manager->creatable()) errors.push_back(self + "its manager type " + kind.manager + " is not registered");
+    if (kind.screen.empty()) continue;
+    auto tpl = resources.Load<engine::Template>(kind.screen);
+    if (!tpl || !tpl->root) {
+      errors.push_back(self + "its screen template " + kind.screen + " does not exist");
+      continue;
+    }
+    bool holdsScreen = false;
+    engine::InspectTemplate(engine, *tpl, [&](const engine::SceneObject& root) {
+      for (engine::Component* c : root.GetComponents<engine::Component>())
+        if (const engine::TypeInfo* t = registry.TypeOf(*c); t && screenType && t->IsA(*screenType)) holdsScreen = true;
+    });
+    if (!holdsScreen) errors.push_back(self + "its screen template " + kind.screen + " holds no screen (UIBase) at its root");
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> KindRuleProblems(engine::Engine& engine, const engine::Template& level, int type) {
+  const MiniGameKind* kind = MiniGameKinds::Find(type);
+  if (!kind || !kind->checkLevel || !level.root) return {};
+  try {
+    return kind->checkLevel(engine, level);
+  } catch (const std::exception& e) {  // content the rule did not expect is a problem, not an abort
+    return {level.file + ": the " + kind->name + " rules stopped on unexpected content: " + e.what()};
+  }
+}
 
 std::vector<std::string> LevelProblems(const engine::SceneObject& level, int type) {
   std::vector<std::string> problems;
@@ -130,6 +167,7 @@ void AddContentRules(engine::Engine& engine) {
       errors.push_back("Data/Reward/Reward Config is missing or malformed: " + why);
   });
   validator.AddRule("main scene", CheckMainScene);
+  validator.AddRule("mini-game kinds", CheckKinds);
   validator.AddRule("sounds", [](engine::Engine& e, std::vector<std::string>& errors) {
     engine::Resources& resources = e.Get<engine::Resources>();
     std::vector<std::string> names = AudioManager::PreloadedNames();

@@ -7,6 +7,7 @@
 namespace engine {
 class Engine;
 class SceneObject;
+struct Template;
 }
 
 namespace lockup {
@@ -14,6 +15,9 @@ namespace lockup {
 // Tables: rows too short for their row class (file and line), the level rows' assets, the reward
 // tuning asset's rules, and a clip for every sound the game plays.
 void AddContentRules(engine::Engine& engine);
+
+// What the level asset's kind says against it (its declared rules), before it is built.
+std::vector<std::string> KindRuleProblems(engine::Engine& engine, const engine::Template& level, int type);
 
 // Why a built level asset of the type cannot be played: it holds no manager of its kind (or, for a
 // type no kind claims, no manager at all), or its manager finds a part missing. Empty when playable.

@@ -83,7 +83,11 @@ void Refuse(BetterList<Row>& rows, const char* table, const Args&... args) {
 
 void Global::InitData() {
   engine::Resources& resources = engine().Get<engine::Resources>();
+  // A value the content check refuses is not played on either: it keeps its default.
   rewardConfig = RewardConfig::Load(resources);
+  if (rewardConfig)
+    for (const std::string& problem : rewardConfig->KeepUsable())
+      engine::log::Error("Data/Reward/Reward Config: ", problem, "; the default is used");
   auto load = [&](auto& into, const char* name) {
     if (auto table = DataReader::LoadCSV<typename std::decay_t<decltype(into)>::value_type>(resources, name))
       into = std::move(*table);
@@ -128,17 +132,25 @@ void Global::LoadLevel(int levelID) {
     if (levelAsset) std::tie(CurLevel.type, CurLevel.typeid_) = *levelAsset;
     std::string name = Tools::Join("Level_", CurLevel.type, "_", CurLevel.typeid_);
     CurLevelName = name;
+    ++levelsPassedBy;  // taken back below when the level is played
     auto tpl = ResCenter::LoadTemplate("Levels/" + name);
     if (!tpl) {
       engine::log::Error("Missing level asset Levels/", name);
       continue;
     }
+    // The kind's rules name their file; the manager's problems are said of this one.
+    auto problems = KindRuleProblems(engine(), *tpl, CurLevel.type);
+    if (!problems.empty()) {
+      for (const std::string& p : problems) engine::log::Error(p, "; the level is not played");
+      continue;
+    }
     engine::SceneObject* level = engine::BuildInstance(scene(), *tpl);
     if (!level) continue;
-    auto problems = LevelProblems(*level, CurLevel.type);
+    problems = LevelProblems(*level, CurLevel.type);
     if (problems.empty()) {
       scene().FinishConstruction(*level);
       curLevel = level;
+      --levelsPassedBy;
       break;
     }
     for (const std::string& p : problems) engine::log::Error(tpl->file, ": ", p, "; the level is not played");
@@ -335,6 +347,7 @@ void Global::ResetStatics() {
   lastClickTime = -1;
   gameEnds = 0;
   levelAsset.reset();
+  levelsPassedBy = 0;
 }
 
 void Global::Register(engine::TypeRegistry& registry) {

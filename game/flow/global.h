@@ -85,6 +85,8 @@ class Global : public GlobalSingleton<Global> {
   // A level asset (type, typeid) played in place of the table's row for the stored level number,
   // retries included, until the game moves to another level (`lockup --level`).
   static inline std::optional<std::pair<int, int>> levelAsset;
+  // Level assets passed by because they are missing or cannot be played (each logged with why).
+  static inline int levelsPassedBy = 0;
 
   // The manager of the level now in the scene; none once its level is gone.
   IManager* curManager() const;

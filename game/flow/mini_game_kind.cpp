@@ -11,21 +11,24 @@ std::vector<MiniGameKind>& Kinds() {
   static std::vector<MiniGameKind> kinds;
   return kinds;
 }
+std::vector<std::string>& RefusedKinds() {
+  static std::vector<std::string> refused;
+  return refused;
+}
+bool Refuse(std::string why) {
+  engine::log::Error(why);
+  RefusedKinds().push_back(std::move(why));
+  return false;
+}
 }  // namespace
 
 bool MiniGameKinds::Add(MiniGameKind kind) {
-  if (kind.type <= 0 || kind.name.empty() || kind.prefix.empty() || kind.manager.empty()) {
-    engine::log::Error("mini-game kind '", kind.name, "' (type ", kind.type,
-                       ") needs a type above 0, a name, a prefix and a manager");
-    return false;
-  }
-  for (const MiniGameKind& k : Kinds()) {
-    if (k.type == kind.type || k.name == kind.name) {
-      engine::log::Error("mini-game kind '", kind.name, "' (type ", kind.type, ") clashes with kind '", k.name,
-                         "' (type ", k.type, ")");
-      return false;
-    }
-  }
+  const std::string self = "mini-game kind '" + kind.name + "' (type " + std::to_string(kind.type) + ")";
+  if (kind.type <= 0 || kind.name.empty() || kind.prefix.empty() || kind.manager.empty())
+    return Refuse(self + " needs a type above 0, a name, a prefix and a manager");
+  for (const MiniGameKind& k : Kinds())
+    if (k.type == kind.type || k.name == kind.name)
+      return Refuse(self + " clashes with kind '" + k.name + "' (type " + std::to_string(k.type) + ")");
   Kinds().push_back(std::move(kind));
   std::sort(Kinds().begin(), Kinds().end(), [](const auto& a, const auto& b) { return a.type < b.type; });
   return true;
@@ -45,7 +48,12 @@ const MiniGameKind* MiniGameKinds::FindByManager(std::string_view managerType) {
 
 const std::vector<MiniGameKind>& MiniGameKinds::All() { return Kinds(); }
 
-void MiniGameKinds::Clear() { Kinds().clear(); }
+void MiniGameKinds::Clear() {
+  Kinds().clear();
+  RefusedKinds().clear();
+}
+
+const std::vector<std::string>& MiniGameKinds::Refused() { return RefusedKinds(); }
 
 std::string MiniGameKinds::NameOf(int type) {
   const MiniGameKind* k = Find(type);

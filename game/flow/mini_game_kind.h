@@ -10,6 +10,7 @@
 
 namespace engine {
 class Engine;
+struct Template;
 }
 
 namespace lockup {
@@ -41,6 +42,10 @@ struct MiniGameKind {
   std::string screen;       // the screen's template, placed on the main scene's canvas at start
   // Registers the kind's component types and content rules.
   std::function<void(engine::Engine&)> install;
+  // The kind's rules for one of its level assets: one line per problem, naming the file, the object
+  // and the field. `--validate` reports them, and the level flow asks them before the level loads:
+  // a level that breaks them is not played. Empty when the kind has none beyond its manager's.
+  std::function<std::vector<std::string>(engine::Engine&, const engine::Template&)> checkLevel;
   // The kind's autoplay bot; empty when none plays it.
   std::function<std::unique_ptr<AutoplayBot>()> bot;
   // The actors of the moment (the rival, the arriving bus, the guard) where they are drawn now;
@@ -57,6 +62,8 @@ class MiniGameKinds {
   static const MiniGameKind* FindByManager(std::string_view managerType);
   static const std::vector<MiniGameKind>& All();
   static void Clear();
+  // Why kinds were refused since the last Clear (a type or name taken, a part missing).
+  static const std::vector<std::string>& Refused();
   // The kind's short name, or "other" for a type no kind claims.
   static std::string NameOf(int type);
   // An autoplay bot for the type, or none.

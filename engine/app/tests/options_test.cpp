@@ -8,7 +8,7 @@ TEST(Options, ParsesEveryOption) {
   auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/d",
                              "--content", "c", "--screenshot", "s.png", "--at", "1.5", "--size", "1080x2340",
                              "--host", "test", "--scene", "Demo", "--autoplay", "20"},
-                            {{"--autoplay", "N", "plays N levels", false, ""}});
+                            {{"--autoplay", "N", "plays N levels", false, "", {}}});
   ASSERT_EQ(p.error, "");
   const AppOptions& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -51,8 +51,28 @@ TEST(Options, RejectsBadCommandLines) {
 }
 
 TEST(Options, UsageListsGameOptions) {
-  std::string usage = UsageText("lockup", {{"--autoplay", "N", "plays N levels", false, ""}});
+  std::string usage = UsageText("lockup", {{"--autoplay", "N", "plays N levels", false, "", {}}});
   EXPECT_NE(usage.find("--headless"), std::string::npos);
   EXPECT_NE(usage.find("--autoplay N"), std::string::npos);
   EXPECT_NE(usage.find("plays N levels"), std::string::npos);
+}
+
+TEST(Options, AGameOptionRefusesAnArgumentItsCheckRefuses) {
+  const std::vector<ExtraOption> extra = {
+      {"--autoplay", "N", "plays N levels", true, "", [](const std::string& v) {
+         return v.find_first_not_of("0123456789") == std::string::npos ? std::string() : "is not a number";
+       }}};
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--autoplay", "20"}, ""},
+      {{"--autoplay", "2x"}, "--autoplay 2x: is not a number"},
+      {{"--autoplay", "-3"}, "--autoplay -3: is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    EXPECT_EQ(ParseCommandLine(c.args, extra).error, c.error);
+  }
 }

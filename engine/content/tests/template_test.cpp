@@ -220,13 +220,25 @@ TEST(Template, LayersByNumberOrName) {
             std::string::npos) << errors[0];
 }
 
-TEST(Template, SelfNestingIsStopped) {
+TEST(Template, ACycleOfTemplatesIsReportedOnceAsItsChainOfFiles) {
   TempDir dir;
-  dir.Write("Loop.template.json", R"({"name": "L", "children": [{"template": "Loop"}]})");
+  dir.Write("Loop.template.json", R"({"name": "L", "children": [{"template": "Loop"}, {"template": "Loop"}]})");
+  dir.Write("A.template.json", R"({"name": "A", "children": [{"template": "B"}]})");
+  dir.Write("B.template.json", R"({"name": "B", "children": [{"template": "C"}, {"template": "A"}]})");
+  dir.Write("C.template.json", R"({"name": "C"})");
   ContentEngine ce(dir.path());
+  const std::string a = (dir.path() / "A.template.json").string(), b = (dir.path() / "B.template.json").string();
+  const std::string loop = (dir.path() / "Loop.template.json").string();
   auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("Loop"));
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("nest deeper"), std::string::npos) << errors.back();
+  EXPECT_EQ(errors, std::vector<std::string>{"templates form a cycle: " + loop + " -> " + loop});
+  // Each file of the cycle tells the same chain, from the same file.
+  for (const char* start : {"A", "B"}) {
+    SCOPED_TRACE(start);
+    errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>(start));
+    EXPECT_EQ(errors, std::vector<std::string>{"templates form a cycle: " + a + " -> " + b + " -> " + a});
+  }
+  EXPECT_TRUE(CheckTemplate(ce.engine, *ce.resources().Load<Template>("C")).empty());
+  EXPECT_EQ(ce.engine.scene().objectCount(), 0u);
 }
 
 TEST(SceneManager, LoadsByNameAndIndexKeepingSurvivors) {
@@ -258,4 +270,74 @@ TEST(SceneManager, LoadsByNameAndIndexKeepingSurvivors) {
   EXPECT_FALSE(sm.LoadScene(5));
   EXPECT_FALSE(sm.LoadScene("Nowhere"));
   EXPECT_TRUE(logs.Contains("No scene named 'Nowhere'"));
+}
+
+namespace {
+// A component whose fields declare what they may hold.
+struct Limited : Component {
+  LOCKUP_COMPONENT(Limited)
+ public:
+  float speed = 1;
+  std::vector<float> times;
+  int count = 1;
+  std::string mode = "walk";
+  Mood mood = Mood::Calm;
+  std::vector<Ref<SceneObject>> stops;
+};
+}  // namespace
+
+TEST(Template, AFieldHoldsWhatItsRegistrationDeclares) {
+  struct Case {
+    const char* fields;  // the Limited component's fields in the template
+    const char* error;   // empty: none
+  } cases[] = {
+      {R"("speed": 2.5, "times": [0.5, 3], "count": 10, "mode": "run", "mood": 2)", ""},
+      {R"("speed": 0)", "Limited: speed: must be above 0, got 0"},
+      {R"("speed": -3)", "Limited: speed: must be above 0, got -3"},
+      {R"("times": [1, -2])", "Limited: times: must be above 0, got -2"},
+      {R"("count": 11)", "Limited: count: must be within 1 and 10, got 11"},
+      {R"("mode": "fly")", "Limited: mode: must be one of walk, run, got \"fly\""},
+      {R"("mood": 3)", "Limited: mood: the number 3 names no value (0 to 2)"},
+      {R"("mood": -1)", "Limited: mood: the number -1 names no value"},
+      {R"("stops": [{"ref": ""}, null])", "Limited: stops: [1]: a list of references holds null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    TempDir dir;
+    dir.Write("T.template.json", std::string(R"({"name": "R", "components": [{"type": "Sample"}, {"type": "Limited", )") +
+                                     c.fields + "}]}");
+    ContentEngine ce(dir.path());
+    ce.registry()
+        .Register<Limited>()
+        .Needs<Sample>()
+        .Field("speed", &Limited::speed)
+        .Positive()
+        .Field("times", &Limited::times)
+        .Positive()
+        .Field("count", &Limited::count)
+        .Range(1, 10)
+        .Field("mode", &Limited::mode)
+        .Choices({"walk", "run"})
+        .Field("mood", &Limited::mood)
+        .Field("stops", &Limited::stops);
+    auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("T"));
+    if (!*c.error) {
+      EXPECT_TRUE(errors.empty()) << errors[0];
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find(std::string("T.template.json: R: ") + c.error), std::string::npos) << errors[0];
+  }
+}
+
+TEST(Template, AComponentWithoutWhatItNeedsAndAnObjectOutsideTheWorldAreErrors) {
+  TempDir dir;
+  dir.Write("T.template.json", R"({"name": "R", "components": [{"type": "Limited"}],
+      "children": [{"name": "Far", "position": [0, 200000, 0]}, {"name": "Near", "position": [0, 99999, 0]}]})");
+  ContentEngine ce(dir.path());
+  ce.registry().Register<Limited>().Needs<Sample>();
+  auto errors = CheckTemplate(ce.engine, *ce.resources().Load<Template>("T"));
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(HasError(errors, "R: Far: \"position\" lies outside the world (each coordinate within 100000)"));
+  EXPECT_TRUE(HasError(errors, "T.template.json: R: Limited needs a Sample on its object"));
 }

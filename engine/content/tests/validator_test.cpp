@@ -46,3 +46,15 @@ TEST(Validator, ARuleThatMeetsUnexpectedContentReportsItAndTheOthersStillRun) {
   EXPECT_EQ(report.errors[0].rfind("screens: stopped on unexpected content: ", 0), 0u) << report.errors[0];
   EXPECT_EQ(report.errors[1], "levels: row 3 names no asset");
 }
+
+TEST(Validator, ACycleThroughSeveralFilesIsOneError) {
+  TempDir dir;
+  dir.Write("Props/A.template.json", R"({"name": "A", "children": [{"template": "Props/B"}]})");
+  dir.Write("Props/B.template.json", R"({"name": "B", "children": [{"template": "Props/A"}]})");
+  dir.Write("Props/Uses.template.json", R"({"name": "U", "children": [{"template": "Props/B"}]})");
+  ContentEngine ce(dir.path());
+  auto report = Validator().Run(ce.engine);
+  const std::string a = (dir.path() / "Props/A.template.json").string();
+  const std::string b = (dir.path() / "Props/B.template.json").string();
+  EXPECT_EQ(report.errors, std::vector<std::string>{"templates form a cycle: " + a + " -> " + b + " -> " + a});
+}

@@ -421,6 +421,44 @@ TEST(HostConfig, ProblemsAreNamedWithTheirPlace) {
   }
 }
 
+TEST(HostConfig, TimesBeyondTheirBoundAreClampedWithAWarningAndNullTakesTheDefault) {
+  struct Case {
+    const char* json;
+    const char* warning;  // empty: none
+    double adSeconds, toastSeconds, noticeSeconds;
+  } cases[] = {
+      {R"({"ads": {"show": {"watched": "W", "skipped": "S", "seconds": 1e9}}})", "ads.show.seconds: 1000000000.0 is more than 120",
+       kMaxAdSeconds, 2, 0},
+      {R"({"toastSeconds": 86400})", "toastSeconds: 86400 is more than 30", 5, kMaxNoticeSeconds, 0},
+      {R"({"notices": {"buzz": {"seconds": 1e300}}})", "notices.buzz.seconds: 1e+300 is more than 30", 5, 2, kMaxNoticeSeconds},
+      {R"({"ads": {"show": {"watched": "W", "skipped": "S", "seconds": 30}}, "toastSeconds": 3})", "", 30, 3, 0},
+      {R"({"ads": null, "banner": null, "notices": null, "values": null, "toastSeconds": null, "overlay": null})", "", 5, 2, 0},
+      {R"({"ads": {"show": {"watched": "W", "skipped": "S", "seconds": null, "title": null}}})", "", 5, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    HostConfig config;
+    std::vector<std::string> errors, warnings;
+    ParseHostConfig(nlohmann::json::parse(c.json), config, errors, &warnings);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    if (*c.warning) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty()) << warnings[0];
+    }
+    EXPECT_EQ(config.ads.count("show") ? config.ads["show"].seconds : 5, c.adSeconds);
+    EXPECT_EQ(config.toastSeconds, c.toastSeconds);
+    EXPECT_EQ(config.notices.count("buzz") ? config.notices["buzz"].seconds : 0, c.noticeSeconds);
+    EXPECT_EQ(config.overlay, "Engine/HostOverlay");
+    // The content check, which gives no warnings list, counts a clamped time as an error.
+    std::vector<std::string> checked;
+    HostConfig again;
+    ParseHostConfig(nlohmann::json::parse(c.json), again, checked);
+    EXPECT_EQ(checked.size(), *c.warning ? 1u : 0u);
+  }
+}
+
 TEST(HostConfig, ShippedConfigurationIsValid) {
   const char* content = std::getenv("LOCKUP_CONTENT");
   if (!content) GTEST_SKIP() << "LOCKUP_CONTENT is not set";

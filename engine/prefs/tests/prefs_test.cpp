@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -15,10 +19,12 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/prefs/tests/faulty_vfs.h"
 
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
+using testing::FaultyVfs;
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -303,6 +309,14 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndReplacedByAnEmptyStore) {
   ASSERT_GT(real.size(), 16384u);
   // Point the free-page list at a page in use: reading every row still works, but the next
   // page allocation would overwrite live rows.
+  // A bit flipped in the first letter of a stored key: every page still reads, but the key is out
+  // of order, which only the full check sees.
+  std::string flippedKey = real;
+  {
+    const size_t at = flippedKey.find("level.500");
+    ASSERT_NE(at, std::string::npos);
+    flippedKey[at] ^= 0x01;
+  }
   std::string badFreelist = real;
   ASSERT_NE(badFreelist.substr(36, 4), std::string(4, '\0'));  // the file has free pages
   badFreelist.replace(32, 4, std::string("\0\0\0\x02", 4));
@@ -329,6 +343,7 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndReplacedByAnEmptyStore) {
       {"truncated by a page", real.substr(0, real.size() - 4096), ""},
       {"foreign database", foreign("CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('x', 1);"), ""},
       {"bad free-page list", badFreelist, ""},
+      {"flipped bit in a key", flippedKey, ""},
       {"key not unique", foreign("CREATE TABLE prefs(key TEXT, type TEXT, value); PRAGMA user_version = 1;"), ""},
       {"newer version", foreign("CREATE TABLE prefs(key TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, value);"
                                 "PRAGMA user_version = 2;"),
@@ -366,6 +381,105 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndReplacedByAnEmptyStore) {
     EXPECT_TRUE(Logged(LogLevel::Error).empty());
     EXPECT_EQ(MovedAside().size(), 1u);
   }
+}
+
+// What the disk refuses, and how: none of it says the file is damaged.
+struct Refusal {
+  const char* name;
+  FaultyVfs::Faults faults;
+};
+const Refusal kRefusals[] = {
+    {"full disk", {SQLITE_FULL, SQLITE_IOERR_SHMSIZE, SQLITE_OK}},
+    {"read-only folder", {SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_OK}},
+    {"failing writes", {SQLITE_IOERR_WRITE, SQLITE_IOERR_SHMOPEN, SQLITE_OK}},
+};
+
+TEST_F(PrefsTest, ASaveThatCannotBeWrittenStaysWhereItIsIsReadAndGetsTheChangesLater) {
+  for (const Refusal& r : kRefusals) {
+    SCOPED_TRACE(r.name);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix);
+    {
+      auto prefs = Prefs::Open(file_);
+      ASSERT_TRUE(prefs);
+      prefs->SetInt("CurLevel", 57);
+      prefs->SetString("ChaUnlock", "1,4,9");
+    }
+    const std::string saved = ReadBytes(file_);
+    logged_.clear();
+
+    FaultyVfs disk(r.faults);
+    auto prefs = Prefs::Open(file_);
+    ASSERT_TRUE(prefs) << "the game plays on";
+    EXPECT_EQ(prefs->GetInt("CurLevel"), 57) << "not back at level 1";
+    EXPECT_EQ(prefs->GetString("ChaUnlock"), "1,4,9");
+    EXPECT_TRUE(MovedAside().empty()) << "a save that is only unwritable is not set aside";
+    auto errors = Logged(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file_.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("left it as it is"), std::string::npos) << errors[0];
+
+    prefs->SetInt("CurLevel", 58);
+    prefs->SetInt("CoinNum", 120);
+    EXPECT_EQ(prefs->GetInt("CurLevel"), 58);
+    EXPECT_TRUE(ReadBytes(file_) == saved) << "the file is untouched while it cannot be written";
+    EXPECT_EQ(Logged(LogLevel::Error).size(), 1u) << "the retries are quiet";
+
+    disk.Set({});
+    prefs->SetInt("KeyCount", 2);  // the first write that gets through carries the others
+    prefs.reset();
+    prefs = Prefs::Open(file_);
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->GetInt("CurLevel"), 58);
+    EXPECT_EQ(prefs->GetInt("CoinNum"), 120);
+    EXPECT_EQ(prefs->GetInt("KeyCount"), 2);
+    EXPECT_EQ(prefs->GetString("ChaUnlock"), "1,4,9");
+    EXPECT_TRUE(MovedAside().empty());
+  }
+}
+
+TEST_F(PrefsTest, ASaveWhoseLastCommitsWaitInItsWalIsNotReadStale) {
+  {
+    auto prefs = Prefs::Open(file_);
+    ASSERT_TRUE(prefs);
+    prefs->SetInt("CurLevel", 3);
+  }
+  // A game killed after more play: its last commits are in the WAL, not yet in the file.
+  pid_t child = fork();
+  if (child == 0) {
+    auto prefs = Prefs::Open(file_);
+    prefs->SetInt("CurLevel", 57);
+    _exit(0);  // no close, no checkpoint
+  }
+  waitpid(child, nullptr, 0);
+  ASSERT_GT(fs::file_size(file_.string() + "-wal"), 0u);
+  const std::string wal = ReadBytes(file_.string() + "-wal");
+  {
+    FaultyVfs disk({SQLITE_FULL, SQLITE_IOERR_SHMSIZE, SQLITE_OK});
+    auto prefs = Prefs::Open(file_);
+    EXPECT_TRUE(!prefs || prefs->GetInt("CurLevel") == 57) << "never level 3 again";
+  }
+  EXPECT_TRUE(ReadBytes(file_.string() + "-wal") == wal) << "the WAL is untouched";
+  EXPECT_TRUE(MovedAside().empty());
+  EXPECT_EQ(Prefs::Open(file_)->GetInt("CurLevel"), 57);
+}
+
+TEST_F(PrefsTest, ASaveThatCannotBeReadIsLeftAsItIs) {
+  {
+    auto prefs = Prefs::Open(file_);
+    ASSERT_TRUE(prefs);
+    prefs->SetInt("CurLevel", 57);
+  }
+  const std::string saved = ReadBytes(file_);
+  {
+    FaultyVfs disk({SQLITE_OK, SQLITE_OK, SQLITE_IOERR_READ});
+    EXPECT_EQ(Prefs::Open(file_), nullptr);
+  }
+  EXPECT_TRUE(MovedAside().empty());
+  EXPECT_TRUE(ReadBytes(file_) == saved) << "the file is untouched";
+  auto errors = Logged(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("left it as it is"), std::string::npos) << errors[0];
+  EXPECT_EQ(Prefs::Open(file_)->GetInt("CurLevel"), 57);
 }
 
 TEST_F(PrefsTest, CorruptFilesInTheSameSecondKeepTheirOwnNames) {
@@ -553,6 +667,33 @@ TEST_F(PrefsTest, OpenReturnsNullWhenNoFileCanBeCreated) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
   EXPECT_EQ(ReadBytes(dir_ / "plain-file"), "not a folder");
+}
+
+TEST_F(PrefsTest, AFolderIsHeldByOneHolderAndFreedWhenItsHolderIsKilled) {
+  {
+    FolderLock first(dir_);
+    ASSERT_EQ(first.status(), FolderLock::Status::Taken) << first.error();
+    FolderLock second(dir_);
+    EXPECT_EQ(second.status(), FolderLock::Status::InUse);
+  }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    FolderLock held(dir_);
+    char ok = held.status() == FolderLock::Status::Taken ? 'y' : 'n';
+    (void)!write(ready[1], &ok, 1);
+    pause();
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+  EXPECT_EQ(FolderLock(dir_).status(), FolderLock::Status::InUse);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(FolderLock(dir_).status(), FolderLock::Status::Taken) << "a killed holder blocks nothing";
+  EXPECT_EQ(FolderLock(dir_ / "new" / "folder").status(), FolderLock::Status::Taken);
 }
 
 class DefaultDataDirTest : public PrefsTest {

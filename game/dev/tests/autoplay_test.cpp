@@ -139,3 +139,16 @@ TEST(Autoplay, GivesUpWithAnErrorWhenTheGameStaysInOneState) {
   EXPECT_EQ(run.f.h.engine().exitCode(), 2);
   EXPECT_NE(run.lines.front().find("stuck for 5 s on playing Level_99_1"), std::string::npos) << run.lines.front();
 }
+
+TEST(Autoplay, GivesUpWhenTheGameClockStandsStillInOneState) {
+  // The game paused for good (behind a video that never ends): its clock stands still, the wall's runs on.
+  struct Pauser : AutoplayBot {
+    void Update(engine::Engine& engine) override { engine.clock().SetPaused(true); }
+  };
+  StandInKind kind([] { return std::make_unique<Pauser>(); });
+  AutoRun run(1);
+  run.driver->stuckAfterWall = 0.5;
+  ASSERT_TRUE(run.RunToTheEnd(600)) << ::testing::PrintToString(run.lines);
+  EXPECT_EQ(run.f.h.engine().exitCode(), 2);
+  EXPECT_NE(run.lines.front().find("of wall-clock time on playing Level_99_1"), std::string::npos) << run.lines.front();
+}

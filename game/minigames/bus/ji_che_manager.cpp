@@ -338,6 +338,7 @@ void JiCheManager::Register(engine::TypeRegistry& registry) {
       .Field("trigger", &JiCheManager::trigger)
       .Field("qiangs", &JiCheManager::qiangs)
       .Field("speed", &JiCheManager::speed)
+      .Positive()
       .Field("isPressed", &JiCheManager::isPressed)
       .Field("canMove", &JiCheManager::canMove)
       .Field("canPress", &JiCheManager::canPress)

@@ -38,6 +38,7 @@ void CheckLevel(const engine::SceneObject& root, const std::string& file, std::v
   else if (auto* c = m->trigger->object().GetComponent<engine::Collider>(); !c || !c->isTrigger)
     error(m->trigger->object(), "JiCheManager: trigger: needs a collider marked isTrigger");
   if (m->qiangs.empty()) error(at, "JiCheManager: qiangs: no walls");
+  if (!(m->speed > 0)) error(at, "JiCheManager: speed: must be above 0, or the crowd never reaches a bus");
   if (!m->player) {
     error(at, "JiCheManager: player: not set");
   } else {
@@ -109,6 +110,11 @@ LOCKUP_MINIGAME_KIND(bus) {
     JiCheManager::Register(registry);
     registry.Register<JiCheCtrl>().Inherits<UIListener>(registry);
     engine.Get<engine::Validator>().AddRule("bus loading", CheckLevels);
+  };
+  kind.checkLevel = [](engine::Engine& e, const engine::Template& tpl) {
+    std::vector<std::string> errors;
+    engine::InspectTemplate(e, tpl, [&](const engine::SceneObject& root) { CheckLevel(root, tpl.file, errors); });
+    return errors;
   };
   kind.bot = [] { return std::make_unique<BusBot>(); };
   kind.actors = BusActors;

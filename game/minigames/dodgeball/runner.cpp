@@ -334,6 +334,7 @@ void Runner::Register(engine::TypeRegistry& registry) {
       .Field("isPlayer", &Runner::isPlayer)
       .Field("lanQiu", &Runner::lanQiu)
       .Field("speed", &Runner::speed)
+      .Positive()
       .Field("isShowArrow", &Runner::isShowArrow)
       .Field("fSpeed", &Runner::fSpeed)
       .Field("sSpeed", &Runner::sSpeed)

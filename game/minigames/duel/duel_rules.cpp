@@ -173,6 +173,20 @@ std::vector<std::string> CheckWeaponTemplate(const std::string& file, const json
   return c.errors;
 }
 
+std::vector<std::string> CheckDuelLevelAsset(engine::Resources& resources, const engine::Template& tpl) {
+  // The chain of templates the level is an instance of.
+  std::vector<std::shared_ptr<engine::Template>> chain;
+  std::vector<const json*> bases;
+  for (const json* at = tpl.root.get(); at->contains("template") && (*at)["template"].is_string() && chain.size() < 16;) {
+    auto base = resources.Load<engine::Template>((*at)["template"].get<std::string>());
+    if (!base || !base->root) break;
+    chain.push_back(base);
+    bases.push_back(base->root.get());
+    at = base->root.get();
+  }
+  return CheckDuelLevel(tpl.file, *tpl.root, bases);
+}
+
 void AddDuelRules(engine::Engine& engine) {
   engine.Get<engine::Validator>().AddRule("duel", [](engine::Engine& e, std::vector<std::string>& errors) {
     engine::Resources& resources = e.Get<engine::Resources>();
@@ -190,17 +204,7 @@ void AddDuelRules(engine::Engine& engine) {
       if (entry.kind != engine::Template::kAssetName || entry.path.rfind("Levels/Level_3_", 0) != 0) continue;
       auto tpl = resources.Load<engine::Template>(entry.path);
       if (!tpl || !tpl->root) continue;
-      // The chain of templates the level is an instance of.
-      std::vector<std::shared_ptr<engine::Template>> chain;
-      std::vector<const json*> bases;
-      for (const json* at = tpl->root.get(); at->contains("template") && (*at)["template"].is_string() && chain.size() < 16;) {
-        auto base = resources.Load<engine::Template>((*at)["template"].get<std::string>());
-        if (!base || !base->root) break;
-        chain.push_back(base);
-        bases.push_back(base->root.get());
-        at = base->root.get();
-      }
-      report(CheckDuelLevel(entry.file.string(), *tpl->root, bases));
+      report(CheckDuelLevelAsset(resources, *tpl));
     }
   });
 }

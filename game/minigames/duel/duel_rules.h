@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
 #include "game/minigames/duel/weapon_type.h"
 
 namespace engine {
@@ -19,6 +21,8 @@ namespace lockup {
 // the templates it is an instance of, nearest first: objects it does not hold are looked up there.
 std::vector<std::string> CheckDuelLevel(const std::string& file, const nlohmann::json& root,
                                         const std::vector<const nlohmann::json*>& bases = {});
+// The same for a loaded level asset, with the templates it is an instance of.
+std::vector<std::string> CheckDuelLevelAsset(engine::Resources& resources, const engine::Template& tpl);
 // Problems of the thrown object template of a type.
 std::vector<std::string> CheckWeaponTemplate(const std::string& file, const nlohmann::json& root, WeaponType type);
 

@@ -1,4 +1,7 @@
+#include <nlohmann/json.hpp>
+
 #include "engine/content/registry.h"
+#include "engine/content/template.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
 #include "game/minigames/duel/actors.h"
@@ -33,6 +36,9 @@ LOCKUP_MINIGAME_KIND(duel) {
     DuoZiDanManager::Register(registry);
     registry.Register<DuoZiDanCtrl>().Inherits<UIListener>(registry);
     AddDuelRules(engine);
+  };
+  kind.checkLevel = [](engine::Engine& e, const engine::Template& tpl) {
+    return CheckDuelLevelAsset(e.Get<engine::Resources>(), tpl);
   };
   kind.bot = [] { return std::make_unique<DuelBot>(); };
   kind.actors = DuelActors;

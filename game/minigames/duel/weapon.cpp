@@ -138,11 +138,13 @@ void Weapon::FixedUpdate() {
 
 void Weapon::Register(engine::TypeRegistry& registry) {
   registry.Register<Weapon>()
+      .Needs<engine::Rigidbody>()
       .Field("weaponType", &Weapon::weaponType)
       .Field("aimLine", &Weapon::aimLine)
       .Field("trail", &Weapon::trail)
       .Field("rotater", &Weapon::rotater)
       .Field("speed", &Weapon::speed)
+      .Positive()
       .Field("rotatePeriod", &Weapon::rotatePeriod)
       .Field("rotateAxis", &Weapon::rotateAxis)
       .Field("normalSign", &Weapon::normalSign)

@@ -1,4 +1,7 @@
+#include <nlohmann/json.hpp>
+
 #include "engine/content/registry.h"
+#include "engine/content/template.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
 #include "game/minigames/escape/actors.h"
@@ -36,6 +39,7 @@ LOCKUP_MINIGAME_KIND(escape) {
     registry.Register<YueYuCtrl>().Inherits<UIListener>(registry);
     AddEscapeContentRules(engine);
   };
+  kind.checkLevel = [](engine::Engine& e, const engine::Template& tpl) { return CheckEscapeLevel(e, tpl.file, *tpl.root); };
   kind.bot = [] { return std::make_unique<EscapeBot>(); };
   kind.actors = EscapeActors;
   return kind;

@@ -255,6 +255,7 @@ void YuJing::Register(engine::TypeRegistry& registry) {
       .Field("hint", &YuJing::hint)
       .Field("hintPs", &YuJing::hintPs)
       .Field("Speed", &YuJing::Speed)
+      .Positive()
       .Field("turnBackTime", &YuJing::turnBackTime)
       .Field("anim", &YuJing::anim)
       .Field("curDst", &YuJing::curDst)

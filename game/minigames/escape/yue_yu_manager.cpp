@@ -150,6 +150,7 @@ void YueYuManager::Register(engine::TypeRegistry& registry) {
       .Field("endArea", &YueYuManager::endArea)
       .Field("hidePoints", &YueYuManager::hidePoints)
       .Field("gameTime", &YueYuManager::gameTime)
+      .Positive()
       .Field("isLeft", &YueYuManager::isLeft)
       .Field("key", &YueYuManager::key)
       .Field("hideIndex", &YueYuManager::hideIndex)

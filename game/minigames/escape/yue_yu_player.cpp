@@ -181,6 +181,7 @@ void YueYuPlayer::Register(engine::TypeRegistry& registry) {
       .Field("modelTemplate", &YueYuPlayer::modelTemplate)
       .Field("rac", &YueYuPlayer::rac)
       .Field("speed", &YueYuPlayer::speed)
+      .Positive()
       .Field("sideOffset", &YueYuPlayer::sideOffset)
       .Field("anim", &YueYuPlayer::anim)
       .Field("IsMoving", &YueYuPlayer::IsMoving)

@@ -1,4 +1,7 @@
+#include <nlohmann/json.hpp>
+
 #include "engine/content/registry.h"
+#include "engine/content/template.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
 #include "game/minigames/money/actors.h"
@@ -36,6 +39,7 @@ LOCKUP_MINIGAME_KIND(money) {
     registry.Register<ZhaoYuYouCtrl>().Inherits<UIListener>(registry);
     AddMoneyRules(engine);
   };
+  kind.checkLevel = [](engine::Engine&, const engine::Template& tpl) { return CheckMoneyLevel(tpl.file, tpl.root->dump()); };
   kind.bot = [] { return std::make_unique<MoneyBot>(); };
   kind.actors = MoneyActors;
   return kind;

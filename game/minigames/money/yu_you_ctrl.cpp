@@ -135,6 +135,7 @@ void YuYouCtrl::Register(engine::TypeRegistry& registry) {
       .Field("modelTemplate", &YuYouCtrl::modelTemplate)
       .Field("rac", &YuYouCtrl::rac)
       .Field("progressTime", &YuYouCtrl::progressTime)
+      .Positive()
       .Field("successPS", &YuYouCtrl::successPS)
       .Field("disappearPS", &YuYouCtrl::disappearPS)
       .Field("anima", &YuYouCtrl::anima)
