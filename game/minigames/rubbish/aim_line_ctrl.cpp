@@ -31,7 +31,7 @@ void AimLineCtrl::Init() {
 
 void AimLineCtrl::CreateLaji() {
   RengPingZiManager* m = RengPingZiManager::Instance();
-  if (!m || !aimLine) return;
+  if (!m || !aimLine || !m->Current()) return;
   if (laJiCount >= m->maxBallCount) {
     m->TryRestart();
     return;
@@ -49,6 +49,14 @@ void AimLineCtrl::CreateLaji() {
   y = originY;
   speed = a + y * b;
   UpdateAimLine();
+}
+
+void AimLineCtrl::PutAway() {
+  if (laji) scene().Destroy(&laji->object());
+  laji = nullptr;
+  if (!aimLine) return;
+  aimLine->Clear();
+  aimLine->object().SetActive(false);
 }
 
 void AimLineCtrl::OnPressDown(PointerEventData&) {

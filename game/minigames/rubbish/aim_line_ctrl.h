@@ -41,6 +41,8 @@ class AimLineCtrl : public UIListener {
 
   void Init();
   void CreateLaji();
+  // Every bin is filled: the piece in hand and the aim line go, and no new piece comes.
+  void PutAway();
   void OnDrag(engine::Vec2 delta) override;
   void OnEndDragging(PointerEventData& eventData) override;
   void OnPressDown(PointerEventData& eventData) override;

@@ -10,6 +10,7 @@
 #include "game/base/tools.h"
 #include "game/flow/global.h"
 #include "game/minigames/rubbish/aim_line.h"
+#include "game/minigames/rubbish/aim_line_ctrl.h"
 #include "game/minigames/rubbish/la_ji_tong.h"
 #include "game/minigames/rubbish/ui_reng_zhi_tuan.h"
 #include "game/rewards/key_entity.h"
@@ -73,6 +74,8 @@ void RengPingZiManager::Next() {
     bin->Show();
     return;
   }
+  if (UIRengZhiTuan* page = Page())
+    if (page->aimLineCtrl) page->aimLineCtrl->PutAway();
   if (UIManager* ui = UIManager::Instance()) ui->ShowSuccessPS();
   Invoke([this] { Win(); }, 1.6f);
 }

@@ -41,7 +41,7 @@ TEST(DartsPlay, ATrebleTwentyReachesTheFirstTargetAndTheDartSticksWhereItScored)
   EXPECT_EQ(Buzz(f), (std::vector<Event>{{40, 15}, {50, 20}}));
   f.h.Advance(0.2);  // 0.75 s
   EXPECT_TRUE(f.Playing("UI_success"));
-  EXPECT_TRUE(f.h.Find("Canvas/RengFeiBiao/AddScore"));
+  EXPECT_TRUE(f.h.Find("Canvas/RengFeiBiao/Marks/AddScore"));
   EXPECT_EQ(f.page().addScore->text, "+60");
   EXPECT_EQ(f.Score(), "60/60");
   EXPECT_TRUE(f.board().winEffect->activeSelf());
