@@ -25,13 +25,14 @@ void AimLineCtrl::Init() {
   originX = aimLine ? aimLine->transform().eulerAngles().y : 0;
   originY = 30;
   laJiCount = 0;
+  putAway_ = false;
   m->SetLaJiCount(0);
   CreateLaji();
 }
 
 void AimLineCtrl::CreateLaji() {
   RengPingZiManager* m = RengPingZiManager::Instance();
-  if (!m || !aimLine || !m->Current()) return;
+  if (!m || !aimLine || putAway_) return;
   if (laJiCount >= m->maxBallCount) {
     m->TryRestart();
     return;
@@ -52,6 +53,7 @@ void AimLineCtrl::CreateLaji() {
 }
 
 void AimLineCtrl::PutAway() {
+  putAway_ = true;
   if (laji) scene().Destroy(&laji->object());
   laji = nullptr;
   if (!aimLine) return;

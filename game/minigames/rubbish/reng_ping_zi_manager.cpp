@@ -57,7 +57,10 @@ void RengPingZiManager::Record(const std::string& tName) {
 }
 
 void RengPingZiManager::InToLaJiTong(LaJiTong& bin) {
-  if (UIRengZhiTuan* page = Page()) page->ShowPoint(index + 1, int(laJiTongs.size()));
+  if (UIRengZhiTuan* page = Page()) {
+    page->ShowPoint(index + 1, int(laJiTongs.size()));
+    if (IsLastLaJiTong() && page->aimLineCtrl) page->aimLineCtrl->PutAway();
+  }
   if (!isShowKey || !key || !bin.object().GetComponentInChildren<KeyEntity>()) return;
   isShowKey = false;
   key->SetActive(false);
@@ -74,8 +77,6 @@ void RengPingZiManager::Next() {
     bin->Show();
     return;
   }
-  if (UIRengZhiTuan* page = Page())
-    if (page->aimLineCtrl) page->aimLineCtrl->PutAway();
   if (UIManager* ui = UIManager::Instance()) ui->ShowSuccessPS();
   Invoke([this] { Win(); }, 1.6f);
 }
