@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/darts/actors.h"
 #include "game/minigames/darts/darts_bot.h"
 #include "game/minigames/darts/fei_biao.h"
 #include "game/minigames/darts/fei_biao_pan.h"
@@ -28,5 +29,6 @@ LOCKUP_MINIGAME_KIND(darts) {
     registry.Register<RengFeiBiaoCtrl>().Inherits<UIListener>(registry);
   };
   kind.bot = [] { return std::make_unique<DartsBot>(); };
+  kind.actors = DartsActors;
   return kind;
 }

@@ -25,13 +25,14 @@ void AimLineCtrl::Init() {
   originX = aimLine ? aimLine->transform().eulerAngles().y : 0;
   originY = 30;
   laJiCount = 0;
+  putAway_ = false;
   m->SetLaJiCount(0);
   CreateLaji();
 }
 
 void AimLineCtrl::CreateLaji() {
   RengPingZiManager* m = RengPingZiManager::Instance();
-  if (!m || !aimLine) return;
+  if (!m || !aimLine || putAway_) return;
   if (laJiCount >= m->maxBallCount) {
     m->TryRestart();
     return;
@@ -49,6 +50,15 @@ void AimLineCtrl::CreateLaji() {
   y = originY;
   speed = a + y * b;
   UpdateAimLine();
+}
+
+void AimLineCtrl::PutAway() {
+  putAway_ = true;
+  if (laji) scene().Destroy(&laji->object());
+  laji = nullptr;
+  if (!aimLine) return;
+  aimLine->Clear();
+  aimLine->object().SetActive(false);
 }
 
 void AimLineCtrl::OnPressDown(PointerEventData&) {

@@ -41,6 +41,8 @@ class AimLineCtrl : public UIListener {
 
   void Init();
   void CreateLaji();
+  // The last bin is filled: the piece in hand and the aim line go, and no new piece comes.
+  void PutAway();
   void OnDrag(engine::Vec2 delta) override;
   void OnEndDragging(PointerEventData& eventData) override;
   void OnPressDown(PointerEventData& eventData) override;
@@ -50,6 +52,9 @@ class AimLineCtrl : public UIListener {
   engine::Vec3 Velocity() const { return speed * dir; }
 
   static void Register(engine::TypeRegistry& registry);
+
+ private:
+  bool putAway_ = false;
 };
 
 }  // namespace lockup

@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/rubbish/actors.h"
 #include "game/minigames/rubbish/aim_line.h"
 #include "game/minigames/rubbish/aim_line_ctrl.h"
 #include "game/minigames/rubbish/la_ji_tong.h"
@@ -26,5 +27,6 @@ LOCKUP_MINIGAME_KIND(rubbish) {
     AimLineCtrl::Register(registry);
   };
   kind.bot = [] { return std::make_unique<RubbishBot>(); };
+  kind.actors = RubbishActors;
   return kind;
 }

@@ -10,6 +10,7 @@
 #include "game/base/tools.h"
 #include "game/flow/global.h"
 #include "game/minigames/rubbish/aim_line.h"
+#include "game/minigames/rubbish/aim_line_ctrl.h"
 #include "game/minigames/rubbish/la_ji_tong.h"
 #include "game/minigames/rubbish/ui_reng_zhi_tuan.h"
 #include "game/rewards/key_entity.h"
@@ -56,7 +57,10 @@ void RengPingZiManager::Record(const std::string& tName) {
 }
 
 void RengPingZiManager::InToLaJiTong(LaJiTong& bin) {
-  if (UIRengZhiTuan* page = Page()) page->ShowPoint(index + 1, int(laJiTongs.size()));
+  if (UIRengZhiTuan* page = Page()) {
+    page->ShowPoint(index + 1, int(laJiTongs.size()));
+    if (IsLastLaJiTong() && page->aimLineCtrl) page->aimLineCtrl->PutAway();
+  }
   if (!isShowKey || !key || !bin.object().GetComponentInChildren<KeyEntity>()) return;
   isShowKey = false;
   key->SetActive(false);

@@ -23,7 +23,13 @@ inline const char* const kDarts = "Canvas/RengFeiBiao";
 inline const char* const kDartsTouch = "Canvas/RengFeiBiao/Touch";
 
 struct Darts : KindFixture {
-  explicit Darts(const std::string& asset, uint64_t seed = 1) : KindFixture(LevelOf(asset), {}, seed) {}
+  explicit Darts(const std::string& asset, uint64_t seed = 1, int skin = 0)
+      : KindFixture(
+            LevelOf(asset),
+            [skin](engine::Prefs& p) {
+              if (skin > 0) p.SetInt("PlayerID", skin);
+            },
+            seed) {}
 
   RengFeiBiaoManager& m() { return *RengFeiBiaoManager::Instance(); }
   FeiBiaoPan& board() { return *m().feiBiaoPan; }

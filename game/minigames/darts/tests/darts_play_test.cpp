@@ -3,6 +3,7 @@
 #include "darts_fixture.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/minigames/darts/fei_biao.h"
@@ -41,7 +42,7 @@ TEST(DartsPlay, ATrebleTwentyReachesTheFirstTargetAndTheDartSticksWhereItScored)
   EXPECT_EQ(Buzz(f), (std::vector<Event>{{40, 15}, {50, 20}}));
   f.h.Advance(0.2);  // 0.75 s
   EXPECT_TRUE(f.Playing("UI_success"));
-  EXPECT_TRUE(f.h.Find("Canvas/RengFeiBiao/AddScore"));
+  EXPECT_TRUE(f.h.Find("Canvas/RengFeiBiao/Marks/AddScore"));
   EXPECT_EQ(f.page().addScore->text, "+60");
   EXPECT_EQ(f.Score(), "60/60");
   EXPECT_TRUE(f.board().winEffect->activeSelf());
@@ -159,4 +160,29 @@ TEST(DartsPlay, TheAimPointJumpsEveryPeriodAndTheMarkerFollowsIt) {
   const engine::Vec2 aim(f.m().cam->WorldToScreenPoint(f.board().AimPoint()));
   EXPECT_LT(glm::length(marker - aim), 3) << "within a few pixels: marker " << marker.x << ", " << marker.y << " aim "
                                           << aim.x << ", " << aim.y << " scale " << f.m().scale;
+}
+
+// The hand's sleeve and cuff are what the equipped skin wears on its throwing forearm.
+TEST(DartsPlay, TheSleeveWearsTheEquippedSkin) {
+  struct Case {
+    int skin;
+    const char *sleeve, *cuff;
+  };
+  auto same = [](const engine::Color& a, const engine::Color& b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+  };
+  for (const Case& c : {Case{1, "#f28c28", nullptr},     // orange overalls, no band: a darker cuff
+                        Case{11, "#e9eef5", "#3a7bd5"},  // the astronaut's white suit, blue band
+                        Case{7, "#d9966a", nullptr}}) {  // the boxer's bare arm
+    Darts f("Level_8_1", 1, c.skin);
+    f.StartPlaying();
+    auto* arm = f.m().feiBiaoShou->shou->GetComponent<engine::PrimitiveModel>();
+    ASSERT_TRUE(arm);
+    engine::Color sleeve, cuff;
+    ASSERT_TRUE(engine::Color::FromHex(c.sleeve, sleeve));
+    if (c.cuff) ASSERT_TRUE(engine::Color::FromHex(c.cuff, cuff));
+    else cuff = {sleeve.r * 0.85f, sleeve.g * 0.85f, sleeve.b * 0.85f, 1};
+    EXPECT_TRUE(same(arm->parts.at(4).color, sleeve)) << "skin " << c.skin << ": the sleeve";
+    EXPECT_TRUE(same(arm->parts.at(5).color, cuff)) << "skin " << c.skin << ": the cuff";
+  }
 }

@@ -51,9 +51,16 @@ TEST(RubbishPlay, EachBinThatCatchesAPieceMakesWayForTheNextAndTheLastWins) {
   ASSERT_TRUE(f.h.RunUntil([&] { return f.m().index == 2 && f.bin(2).isShow; }, 5));
   EXPECT_TRUE(f.Logged({"RengZhiTuan", "Level_9_1", "Bin2_2"})) << "two throws for the second bin";
   f.ThrowInto(2);
+  ASSERT_TRUE(f.h.RunUntil([&] { return f.Logged({"RengZhiTuan", "Level_9_1", "Bin3_1"}); }, 5))
+      << "the last bin takes the first piece thrown at it";
+  EXPECT_FALSE(f.line().object().activeSelf()) << "no aim line once the last bin is filled";
+  EXPECT_FALSE(f.ctrl().laji) << "and no piece in hand";
+  f.h.Advance(1.2);
+  EXPECT_EQ(f.m().index, 3);
+  EXPECT_FALSE(f.line().object().activeSelf()) << "nor a new one behind the win";
+  EXPECT_FALSE(f.ctrl().laji);
   ASSERT_TRUE(f.h.WaitUntilShown("Canvas/Final/Completed", 8));
   EXPECT_EQ(f.StoredLevel(), LevelOf("Level_9_1") + 1);
-  EXPECT_TRUE(f.Logged({"RengZhiTuan", "Level_9_1", "Bin3_1"}));
   EXPECT_TRUE(f.Logged({Global::LevelRange(LevelOf("Level_9_1")), "level_complete", level}));
 }
 
