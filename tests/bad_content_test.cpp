@@ -201,6 +201,9 @@ TEST(BadContent, ALevelItsKindCannotPlayIsPassedByWhenItLoads) {
        "a duel needs at least two waves"},
       {"an escape without its guard", 10, 1,
        [](json& l) {
+         // The variants state only what differs from the base, which places the guard.
+         l = ReadContent("MiniGames/Escape/EscapeLevel.template.json");
+         l["name"] = "Level_10_1";
          json* guard = FindObject(l, "Guard");
          ASSERT_NE(guard, nullptr);
          json kept = json::array();
@@ -210,7 +213,12 @@ TEST(BadContent, ALevelItsKindCannotPlayIsPassedByWhenItLoads) {
          l["components"][0].erase("yuJing");
        },
        "no object holds the YuJing guard the manager needs"},
-      {"a money level without inmates", 12, 1, [](json& l) { l["components"][0]["yuYous"] = json::array(); },
+      {"a money level without inmates", 12, 1,
+       [](json& l) {
+         l = ReadContent("MiniGames/Money/MoneyLevel.template.json");
+         l["name"] = "Level_12_1";
+         l["components"][0]["yuYous"] = json::array();
+       },
        "ZhaoYuYouManager.yuYous: needs at least one inmate"},
   };
   for (const Unplayable& c : cases) {

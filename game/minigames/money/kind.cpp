@@ -39,7 +39,7 @@ LOCKUP_MINIGAME_KIND(money) {
     registry.Register<ZhaoYuYouCtrl>().Inherits<UIListener>(registry);
     AddMoneyRules(engine);
   };
-  kind.checkLevel = [](engine::Engine&, const engine::Template& tpl) { return CheckMoneyLevel(tpl.file, tpl.root->dump()); };
+  kind.checkLevel = [](engine::Engine& e, const engine::Template& tpl) { return CheckMoneyLevel(e, tpl.file, tpl); };
   kind.bot = [] { return std::make_unique<MoneyBot>(); };
   kind.actors = MoneyActors;
   return kind;
