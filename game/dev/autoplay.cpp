@@ -9,18 +9,18 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/dev/level_launch.h"
 #include "game/flow/global.h"
-#include "game/services/prefs_manager.h"
 #include "game/rewards/best_grid.h"
 #include "game/rewards/ui_best_reward.h"
 #include "game/rewards/ui_store.h"
-#include "game/screens/ui_main.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_loading.h"
+#include "game/screens/ui_main.h"
 #include "game/screens/ui_manager.h"
 #include "game/services/platform.h"
+#include "game/services/prefs_manager.h"
 
 namespace lockup {
 
@@ -58,9 +58,9 @@ Autoplay& Autoplay::Start(engine::Engine& engine, int levels) {
 bool Autoplay::Tap(const std::string& path) {
   const double now = engine().clock().time();
   if (now < nextTap_) return false;
-  auto point = engine::testing::TapPointOf(engine(), path);
+  auto point = engine::TapPointOf(engine(), path);
   if (!point) return false;
-  engine::testing::QueueTap(engine(), *point);
+  engine::QueueTap(engine(), *point);
   nextTap_ = now + 0.3;
   return true;
 }

@@ -12,7 +12,7 @@ namespace {
 using engine::testing::ClickWidget;
 using engine::testing::PointerDown;
 using engine::testing::PointerUp;
-using engine::testing::ScreenCenterOf;
+using engine::ScreenCenterOf;
 
 struct Counter : Component {
   LOCKUP_COMPONENT(Counter)
@@ -283,8 +283,8 @@ TEST(UiContent, AtlasIndexIsListedAsDataAndLoadsAsAnAtlas) {
 TEST(UiButton, APointInHalfSizesFromTheCentreLandsOnTheWidgetOnlyWithinOne) {
   MenuScene m;
   const Vec2 centre = *ScreenCenterOf(m.ue.engine, "Canvas/Play");
-  const Vec2 corner = *engine::testing::ScreenPointOf(m.ue.engine, "Canvas/Play", {1, 1});
-  EXPECT_EQ(*engine::testing::ScreenPointOf(m.ue.engine, "Canvas/Play", {0, 0}), centre);
+  const Vec2 corner = *engine::ScreenPointOf(m.ue.engine, "Canvas/Play", {1, 1});
+  EXPECT_EQ(*engine::ScreenPointOf(m.ue.engine, "Canvas/Play", {0, 0}), centre);
   EXPECT_NEAR((corner.x - centre.x) / (corner.y - centre.y), 200.0f / 80.0f, 1e-3f) << "the button is 200 x 80";
   EXPECT_GT(corner.x, centre.x);
   // Play shrinks to 0.9 while pressed: a release beyond that misses it.
@@ -294,11 +294,11 @@ TEST(UiButton, APointInHalfSizesFromTheCentreLandsOnTheWidgetOnlyWithinOne) {
   } cases[] = {{{0.8f, 0.8f}, true}, {{-0.8f, 0.5f}, true}, {{1.2f, 0}, false}, {{0, -1.3f}, false}};
   int expected = 0;
   for (const Case& c : cases) {
-    engine::testing::Click(m.ue.engine, *engine::testing::ScreenPointOf(m.ue.engine, "Canvas/Play", c.offset));
+    engine::testing::Click(m.ue.engine, *engine::ScreenPointOf(m.ue.engine, "Canvas/Play", c.offset));
     expected += c.hits ? 2 : 0;
     EXPECT_EQ(m.counter->count, expected) << c.offset.x << ", " << c.offset.y;
   }
-  EXPECT_FALSE(engine::testing::ScreenPointOf(m.ue.engine, "Canvas/Nothing", {0, 0}));
+  EXPECT_FALSE(engine::ScreenPointOf(m.ue.engine, "Canvas/Nothing", {0, 0}));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(UiDemo, PlayButtonWorksOnEveryScreenShape) {
     auto* title = d.Find("Canvas/Title")->GetComponent<Text>();
     EXPECT_EQ(title->text, "LOCKUP");
     // Under the button's centre is the button itself (its label takes no hits).
-    auto at = testing::ScreenCenterOf(*d.engine, "Canvas/Play");
+    auto at = engine::ScreenCenterOf(*d.engine, "Canvas/Play");
     ASSERT_TRUE(at);
     auto hits = d.engine->Get<UiSystem>().Raycast(*at);
     ASSERT_FALSE(hits.empty());

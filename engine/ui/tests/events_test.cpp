@@ -200,11 +200,11 @@ TEST(UiEvents, PressBubblesToTheNearestHandlerAndClicksOnRelease) {
 
 TEST(UiEvents, AQueuedPressIsHeldUntilItsQueuedRelease) {
   RoutingScene s;
-  engine::testing::QueuePress(s.ue.engine, s.childAt);
+  engine::QueuePress(s.ue.engine, s.childAt);
   EXPECT_TRUE(s.rec->log.empty()) << "queued for the next frame";
   s.ue.Step(30);
   EXPECT_EQ(s.rec->Names(), (std::vector<std::string>{"enter", "down"})) << "held over many frames";
-  engine::testing::QueueRelease(s.ue.engine, s.childAt);
+  engine::QueueRelease(s.ue.engine, s.childAt);
   s.ue.Step();
   EXPECT_EQ(s.rec->Names(), (std::vector<std::string>{"enter", "down", "up", "click", "exit"}));
 }
@@ -299,7 +299,7 @@ TEST(UiEvents, HandlersOnWidgetsBelowAnObjectWithoutHandlerGetNothing) {
 
 TEST(UiEvents, TestingHelpersFindWidgetsByPath) {
   RoutingScene s;
-  auto at = engine::testing::ScreenCenterOf(s.ue.engine, "Canvas/Other");
+  auto at = engine::ScreenCenterOf(s.ue.engine, "Canvas/Other");
   ASSERT_TRUE(at);
   EXPECT_EQ(*at, s.otherAt);
   EXPECT_TRUE(engine::testing::ClickWidget(s.ue.engine, "Canvas/Other"));

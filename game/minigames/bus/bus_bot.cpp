@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "engine/ui/text.h"
 #include "game/minigames/bus/ji_che_ctrl.h"
 #include "game/minigames/bus/ji_che_manager.h"
@@ -56,19 +56,19 @@ int BusBot::BusesGone() {
 void BusBot::Press(engine::Engine& engine) {
   UIManager* ui = UIManager::Instance();
   JiCheCtrl* touch = ui && ui->uiJiChe ? ui->uiJiChe->object().GetComponentInChildren<JiCheCtrl>() : nullptr;
-  auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
+  auto at = touch ? engine::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
   if (!at) return;
   at_ = *at;
   holding_ = true;
   aboard_.clear();
-  reaction_.Later(engine, [&engine, at = at_] { engine::testing::QueuePress(engine, at); });
+  reaction_.Later(engine, [&engine, at = at_] { engine::QueuePress(engine, at); });
 }
 
 void BusBot::Lift(engine::Engine& engine) {
   lifting_ = true;
   reaction_.Later(engine, [this, &engine] {
     sentOff_ = StandingBus();
-    engine::testing::QueueRelease(engine, at_);
+    engine::QueueRelease(engine, at_);
     holding_ = lifting_ = false;
     lifts_ += (lifts_.empty() ? "" : ", ") + std::to_string(lastAboard_);
   }, reaction_.TimingError(engine));

@@ -6,7 +6,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/minigames/cups/huan_wei_zhi_manager.h"
 #include "game/minigames/cups/ui_huan_wei_zhi.h"
 #include "game/screens/ui_manager.h"
@@ -85,7 +85,7 @@ void CupsBot::Update(engine::Engine& engine) {
       // A person's finger lands off the cup's middle by a share of its half height.
       const engine::Vec3 top = cam->WorldToScreenPoint(now->cups[size_t(cup)]->transform().position() +
                                                        engine::Vec3(0, 2 * kCupMiddle, 0));
-      engine::testing::QueueTap(engine, *at + aim * std::abs(top.y - at->y));
+      engine::QueueTap(engine, *at + aim * std::abs(top.y - at->y));
     }
   });
 }

@@ -7,8 +7,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
+#include "engine/ui/pointer_queue.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/testing.h"
 #include "engine/ui/text.h"
 #include "game/base/tools.h"
 #include "game/minigames/darts/fei_biao_pan.h"
@@ -116,13 +116,13 @@ void DartsBot::Update(engine::Engine& engine) {
     if (!p || *p < wanted) return;
   }
   RengFeiBiaoCtrl* touch = page->object().GetComponentInChildren<RengFeiBiaoCtrl>();
-  auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
+  auto at = touch ? engine::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
   if (!at) return;
   const engine::Vec2 tap = *at;
   tapped_ = true;
   reaction_.Later(engine, [this, &engine, tap] {
     tappedAt_ = engine.clock().time();
-    engine::testing::QueueTap(engine, tap);
+    engine::QueueTap(engine, tap);
   });
   ++throws_;
   points_ += *points;

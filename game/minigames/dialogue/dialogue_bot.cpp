@@ -6,7 +6,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "engine/ui/text.h"
 #include "game/base/tools.h"
 #include "game/minigames/dialogue/dui_hua.h"
@@ -76,13 +76,13 @@ void DialogueBot::Update(engine::Engine& engine) {
   const std::string button = (pickFirst ? b1 : b2).transform().Path();
   const engine::Vec2 aim = reaction_.AimError(engine);
   reaction_.Later(engine, [this, &engine, button, aim] {
-    auto at = engine::testing::TapPointOf(engine, button);
+    auto at = engine::TapPointOf(engine, button);
     if (!at) {
       answered_ = false;  // look again
       return;
     }
     // A person's finger lands near the middle; one beside the button taps again.
-    engine::testing::QueueTap(engine, engine::testing::ScreenPointOf(engine, button, aim).value_or(*at));
+    engine::QueueTap(engine, engine::ScreenPointOf(engine, button, aim).value_or(*at));
     if (std::abs(aim.x) > 1 || std::abs(aim.y) > 1) answered_ = false;
     else ++answers_;
   });

@@ -8,7 +8,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/line_renderer.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/base/tools.h"
 #include "game/minigames/dodgeball/ai_runner.h"
 #include "game/minigames/dodgeball/runner.h"
@@ -34,7 +34,7 @@ constexpr float kWeaveEdge = 1.5f;         // where the runner turns back while 
 }  // namespace
 
 void DodgeballBot::Down(engine::Engine& engine, engine::Vec2 at) {
-  engine.Get<engine::Input>().Push({engine::PointerPhase::Down, 0, at});
+  engine::QueuePress(engine, at);
   pointer_ = at;
   held_ = true;
 }
@@ -44,12 +44,12 @@ void DodgeballBot::Move(engine::Engine& engine, engine::Vec2 to) {
   to.x = std::clamp(to.x, 1.0f, float(screen.width - 1));
   to.y = std::clamp(to.y, 1.0f, float(screen.height - 1));
   if (to == pointer_) return;
-  engine.Get<engine::Input>().Push({engine::PointerPhase::Move, 0, to});
+  engine::QueueMove(engine, to);
   pointer_ = to;
 }
 
 void DodgeballBot::Up(engine::Engine& engine) {
-  engine.Get<engine::Input>().Push({engine::PointerPhase::Up, 0, pointer_});
+  engine::QueueRelease(engine, pointer_);
   held_ = false;
 }
 
@@ -58,7 +58,7 @@ void DodgeballBot::Update(engine::Engine& engine) {
   ZaRenManager* m = ZaRenManager::Instance();
   UIZaLanQiu* page = m ? m->uiZaLanQiu.get() : nullptr;
   ZaRenCtrl* touch = page && page->isOpen() && m->runner ? page->object().GetComponentInChildren<ZaRenCtrl>() : nullptr;
-  auto at = touch ? engine::testing::TapPointOf(engine, touch->object().transform().Path()) : std::nullopt;
+  auto at = touch ? engine::TapPointOf(engine, touch->object().transform().Path()) : std::nullopt;
   if (!at || !m->IsStart()) {
     reaction_.Cancel();
     pressPlanned_ = releasePlanned_ = false;

@@ -10,6 +10,7 @@
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/base/tools.h"
 #include "game/minigames/duel/attacker.h"
 #include "game/minigames/duel/defender.h"
@@ -48,14 +49,14 @@ int DuelBot::SafeSide(const Weapon& weapon, const Defender& defender) {
 static bool Drawn(const Weapon& w) { return w.aimLine && w.aimLine->object().activeInHierarchy(); }
 
 void DuelBot::Press(engine::Engine& engine, engine::Vec2 at) {
-  engine.Get<engine::Input>().Push({engine::PointerPhase::Down, 0, at});
+  engine::QueuePress(engine, at);
   finger_ = at;
   holding_ = true;
 }
 
 void DuelBot::Release(engine::Engine& engine) {
   if (!holding_) return;
-  engine.Get<engine::Input>().Push({engine::PointerPhase::Up, 0, finger_});
+  engine::QueueRelease(engine, finger_);
   holding_ = false;
   side_ = 0;
   movesLeft_ = 0;
@@ -116,8 +117,8 @@ void DuelBot::Update(engine::Engine& engine) {
     tapPlanned_ = true;
     reaction_.Later(engine, [this, &engine, centre] {
       Release(engine);
-      engine.Get<engine::Input>().Push({engine::PointerPhase::Down, 0, centre});
-      engine.Get<engine::Input>().Push({engine::PointerPhase::Up, 0, centre});
+      engine::QueuePress(engine, centre);
+      engine::QueueRelease(engine, centre);
       ++throws_;
     }, reaction_.TimingError(engine));
   }
@@ -130,7 +131,7 @@ void DuelBot::Update(engine::Engine& engine) {
   if (holding_ && movesLeft_ > 0) {
     --movesLeft_;
     finger_.x += step_;
-    engine.Get<engine::Input>().Push({engine::PointerPhase::Move, 0, finger_});
+    engine::QueueMove(engine, finger_);
   }
 }
 

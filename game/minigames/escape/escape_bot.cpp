@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/field_of_vision.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/base/tools.h"
 #include "game/minigames/escape/ui_yue_yu.h"
 #include "game/minigames/escape/yu_jing.h"
@@ -46,12 +46,12 @@ void EscapeBot::Update(engine::Engine& engine) {
     if (glm::dot(model->forward(), p - model->position()) > -kBehind) return;
 
   YueYuCtrl* touch = page->object().GetComponentInChildren<YueYuCtrl>();
-  auto at = touch ? engine::testing::TapPointOf(engine, touch->object().transform().Path()) : std::nullopt;
+  auto at = touch ? engine::TapPointOf(engine, touch->object().transform().Path()) : std::nullopt;
   if (!at) return;
   // Once decided, the tap lands a reaction later whatever shows by then, as a person's would.
   reaction_.Later(engine, [&engine, at = *at, this] {
     ++taps_;
-    engine::testing::QueueTap(engine, at);
+    engine::QueueTap(engine, at);
   }, reaction_.TimingError(engine));
 }
 

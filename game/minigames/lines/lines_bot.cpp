@@ -4,7 +4,7 @@
 
 #include "engine/core/input.h"
 #include "engine/render/camera.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/base/tools.h"
 #include "game/minigames/lines/lian_xian_ctrl.h"
 #include "game/minigames/lines/lian_xian_manager.h"
@@ -39,7 +39,7 @@ void LinesBot::Update(engine::Engine& engine) {
   if (reaction_.Waiting() || m->GameOver()) return;
   // Nothing over the board takes the finger (the doors, a pop-up).
   LianXianCtrl* touch = ui->uiLianXian->object().GetComponentInChildren<LianXianCtrl>();
-  if (!touch || !engine::testing::TapPointOf(engine, touch->transform().Path())) return;
+  if (!touch || !engine::TapPointOf(engine, touch->transform().Path())) return;
   for (size_t i = 0; i < m->left.size() && i < m->answer.size(); ++i) {
     if (m->leftCheck[i] || !m->left[i]) continue;  // its green line is drawn
     const size_t j = size_t(m->answer[i]);

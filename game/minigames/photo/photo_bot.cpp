@@ -7,7 +7,7 @@
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/base/tools.h"
 #include "game/minigames/photo/pai_zhao_cha.h"
 #include "game/minigames/photo/pai_zhao_manager.h"
@@ -87,10 +87,10 @@ void PhotoBot::Update(engine::Engine& engine) {
   if (asked == facing) {
     const engine::Vec2 aim = reaction_.AimError(engine);
     reaction_.Later(engine, [this, &engine, shown, aim] {
-      auto at = engine::testing::TapPointOf(engine, "Canvas/PaiZhao/Shutter");
+      auto at = engine::TapPointOf(engine, "Canvas/PaiZhao/Shutter");
       if (!at) return;
       // Beside the button the photo is not taken: the wait below runs out and the bot looks again.
-      engine::testing::QueueTap(engine, engine::testing::ScreenPointOf(engine, "Canvas/PaiZhao/Shutter", aim).value_or(*at));
+      engine::QueueTap(engine, engine::ScreenPointOf(engine, "Canvas/PaiZhao/Shutter", aim).value_or(*at));
       ++photos_;
       wait_ = Wait::Photo, waitFrom_ = shown, waitFrames_ = 0;
     });
@@ -98,12 +98,12 @@ void PhotoBot::Update(engine::Engine& engine) {
   }
   const float dir = asked < facing ? -1.f : 1.f;
   reaction_.Later(engine, [this, &engine, dir, facing] {
-    auto at = engine::testing::ScreenCenterOf(engine, "Canvas/PaiZhao/Touch");
+    auto at = engine::ScreenCenterOf(engine, "Canvas/PaiZhao/Touch");
     if (!at) return;
     swipeAt_ = *at - engine::Vec2(dir * kSwipeStep * kSwipeFrames * 0.5f, 0);
     swipeDir_ = dir;
     swipeFrame_ = 0;
-    engine.Get<engine::Input>().Push({engine::PointerPhase::Down, 0, swipeAt_});
+    engine::QueuePress(engine, swipeAt_);
     ++swipes_;
     wait_ = Wait::Turn, waitFrom_ = facing, waitFrames_ = 0;
   });

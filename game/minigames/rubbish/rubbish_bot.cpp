@@ -11,7 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/image.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/base/tools.h"
 #include "game/minigames/rubbish/aim_line.h"
 #include "game/minigames/rubbish/aim_line_ctrl.h"
@@ -105,7 +105,7 @@ void RubbishBot::Update(engine::Engine& engine) {
   }
   if (!holding_) {
     AimLineCtrl* touch = page->object().GetComponentInChildren<AimLineCtrl>();
-    auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
+    auto at = touch ? engine::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
     if (!at) return;
     finger_ = *at;
     holding_ = true;
@@ -127,7 +127,7 @@ void RubbishBot::Update(engine::Engine& engine) {
     letGo_ = true;
     aimed_ = end;
       reaction_.Later(engine, [this, &engine] {
-      engine.Get<engine::Input>().Push({engine::PointerPhase::Up, 0, finger_});
+      engine::QueueRelease(engine, finger_);
       holding_ = false;
       ++throws_;
       if (RengPingZiManager* mm = RengPingZiManager::Instance())

@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
-#include "engine/ui/testing.h"
+#include "engine/ui/pointer_queue.h"
 #include "game/base/tools.h"
 #include "game/minigames/slap/da_er_guang_ctrl.h"
 #include "game/minigames/slap/da_er_guang_manager.h"
@@ -53,9 +53,9 @@ void SlapBot::Update(engine::Engine& engine) {
   // Where the needle will be when the tap lands.
   if (std::fabs(angle + speed * reaction_.Next(engine)) > kAim) return;
   DaErGuangCtrl* touch = page->object().GetComponentInChildren<DaErGuangCtrl>();
-  auto at = touch ? engine::testing::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
+  auto at = touch ? engine::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
   if (!at) return;
-  reaction_.Later(engine, [&engine, at = *at] { engine::testing::QueueTap(engine, at); }, reaction_.TimingError(engine));
+  reaction_.Later(engine, [&engine, at = *at] { engine::QueueTap(engine, at); }, reaction_.TimingError(engine));
 }
 
 std::string SlapBot::Summary() const {

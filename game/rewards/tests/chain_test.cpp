@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/tests/flow_fixture.h"
 #include "engine/ui/testing.h"
 #include "engine/ui/text.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "game/minigames/slap/da_er_guang_manager.h"
 #include "game/minigames/slap/fan_ren_ctrl.h"
 #include "game/minigames/slap/left_right_pointer.h"
@@ -442,7 +442,7 @@ TEST(RewardChain, TheStoresChangedSkinDressesThePrisonerOfThisLevelAndTheNext) {
   EXPECT_EQ(p.store().classicGrids[size_t(bought - 1)]->bg->sprite.name(), StoreGrid::kFrameEquipped);
 
   // A swipe on the strip to the second page, and skin 9 worn there.
-  auto from = engine::testing::ScreenCenterOf(p.h.engine(), StoreCell(4));
+  auto from = engine::ScreenCenterOf(p.h.engine(), StoreCell(4));
   ASSERT_TRUE(from);
   engine::testing::Drag(p.h.engine(), *from, *from - engine::Vec2(220, 0), 8);
   p.h.Advance(0.5);

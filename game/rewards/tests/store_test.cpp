@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <set>
 
-#include "game/flow/tests/flow_fixture.h"
 #include "engine/core/random.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/testing.h"
 #include "engine/ui/text.h"
+#include "game/flow/tests/flow_fixture.h"
 #include "game/rewards/store_grid.h"
 #include "game/rewards/ui3d.h"
 #include "game/rewards/ui_store.h"
@@ -280,7 +280,7 @@ TEST(Store, SwipingTheStripTurnsThePageAndBuysOnTheSecondPage) {
   s.Open();
   EXPECT_FALSE(s.store().btnUnlock->interactable) << "page 1 is all owned";
   auto& strip = *s.store().dragItem;
-  auto from = engine::testing::ScreenCenterOf(s.h.engine(), CellPath(4));
+  auto from = engine::ScreenCenterOf(s.h.engine(), CellPath(4));
   ASSERT_TRUE(from);
 
   // A short drag springs back.
@@ -446,7 +446,7 @@ TEST(Store, DraggingThePreviewTurnsThePlayerAndClosingTurnsItBack) {
   ASSERT_TRUE(preview && preview->playerRoot);
   engine::Transform& root = preview->playerRoot->transform();
   engine::Quat before = root.localRotation();
-  auto from = engine::testing::ScreenCenterOf(s.h.engine(), kStore + "/Preview/Player");
+  auto from = engine::ScreenCenterOf(s.h.engine(), kStore + "/Preview/Player");
   ASSERT_TRUE(from);
   engine::testing::Drag(s.h.engine(), *from, *from + engine::Vec2(120, 0), 6);
   s.h.Step();

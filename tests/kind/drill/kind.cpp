@@ -10,7 +10,7 @@ struct DrillBot : lockup::AutoplayBot {
   void Update(engine::Engine& engine) override {
     lockup::DrillManager* m = lockup::DrillManager::Instance();
     if (!m || m->GameOver()) return;
-    if (auto at = engine::testing::TapPointOf(engine, "Canvas/Drill/Bell")) engine::testing::QueueTap(engine, *at);
+    if (auto at = engine::TapPointOf(engine, "Canvas/Drill/Bell")) engine::QueueTap(engine, *at);
   }
 };
 }  // namespace

@@ -42,7 +42,7 @@ struct Yard : KindFixture {
   bool WaitForBus(double timeout = 5) { return h.RunUntil([&] { return Loading(); }, timeout); }
 
   engine::Vec2 TouchPoint() {
-    auto p = engine::testing::TapPointOf(h.engine(), kTouch);
+    auto p = engine::TapPointOf(h.engine(), kTouch);
     EXPECT_TRUE(p) << "the touch area takes the finger";
     return p.value_or(engine::Vec2(360, 640));
   }

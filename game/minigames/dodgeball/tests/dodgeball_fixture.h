@@ -85,7 +85,7 @@ struct Match : KindFixture {
   // Until the match is live (the thrower is ready at the spot).
   void UntilLive() { ASSERT_TRUE(h.RunUntil([&] { return ZaRenManager::Instance() && m().IsStart(); }, 8)); }
 
-  engine::Vec2 TouchPoint() { return *engine::testing::ScreenCenterOf(h.engine(), kTouch); }
+  engine::Vec2 TouchPoint() { return *engine::ScreenCenterOf(h.engine(), kTouch); }
   // A finger put down on the touch area and moved by `delta` in `frames` steps, then lifted.
   void DragBy(engine::Vec2 delta, int frames = 10, bool release = true) {
     const engine::Vec2 from = TouchPoint();

@@ -33,7 +33,7 @@ struct Studio : KindFixture {
   void StartPlaying() { KindFixture::StartPlaying(kPhotoScreen); }
   // A swipe across the middle of the screen: dx pixels, over 8 frames.
   void Swipe(float dx) {
-    auto mid = engine::testing::ScreenCenterOf(h.engine(), "Canvas/PaiZhao/Touch");
+    auto mid = engine::ScreenCenterOf(h.engine(), "Canvas/PaiZhao/Touch");
     ASSERT_TRUE(mid);
     engine::testing::Drag(h.engine(), *mid - engine::Vec2(dx / 2, 0), *mid + engine::Vec2(dx / 2, 0), 8);
     h.Advance(0.3);  // the turn shows
