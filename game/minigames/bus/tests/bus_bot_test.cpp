@@ -41,7 +41,9 @@ TEST(BusBot, WinsEveryVariantWithAPersonsReactionTimeForNineSeedsOfTen) {
       wins += won;
       summaries.insert(bot->Summary());
       EXPECT_EQ(bot->Summary().find("burst"), std::string::npos) << "seed " << seed << ": " << bot->Summary();
-      if (won) EXPECT_EQ(y.StoredLevel(), level + 1);
+      if (won) {
+        EXPECT_EQ(y.StoredLevel(), level + 1);
+      }
     }
     EXPECT_GE(wins, 9);
     EXPECT_GE(summaries.size(), 3u) << "the seeds change when the bot lifts";

@@ -125,7 +125,9 @@ TEST(BusLoading, SwellsFromThe32ndBurstsAtThe56thAndTheSecondChanceGoesOnFromThe
     QiuChe::SetFrozen(*p, false);
     ASSERT_TRUE(y.h.RunUntil([&] { return bus.Count() > before; }, 3)) << "the next prisoner boards";
     seen.insert(bus.Count());
-    if (bus.Count() < JiCheManager::kGrowAt) EXPECT_FALSE(bus.hasStartGrow) << bus.Count() << " do not swell it";
+    if (bus.Count() < JiCheManager::kGrowAt) {
+      EXPECT_FALSE(bus.hasStartGrow) << bus.Count() << " do not swell it";
+    }
     if (bus.Count() >= JiCheManager::kGrowAt) break;
   }
   EXPECT_TRUE(seen.count(JiCheManager::kGrowAt - 1)) << "31 aboard was seen";

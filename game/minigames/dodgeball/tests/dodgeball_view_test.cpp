@@ -265,7 +265,9 @@ TEST(DodgeballView, RunningModeTheMarkerShowsWideAndBrightBeforeTheThrow) {
   ASSERT_TRUE(ball);
   auto along = [&] { return course.InverseTransformPoint(ball->transform().position()); };
   ASSERT_TRUE(f.h.RunUntil([&] { return !ball || along().z > 8; }, 3));
-  if (ball) EXPECT_NEAR(along().x, aimedX, 0.3f) << "along the marker";
+  if (ball) {
+    EXPECT_NEAR(along().x, aimedX, 0.3f) << "along the marker";
+  }
 }
 
 // The far line is a bright band edged in dark: it stands out on every court.

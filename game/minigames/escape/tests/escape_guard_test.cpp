@@ -77,7 +77,9 @@ TEST(EscapeGuard, HeSeesOnlyBetweenTurningAndTurningBack) {
           EXPECT_NE(cone.fan()->tint(), cone.color) << "the cone is turning red as the mark goes";
         }
         if (warningWent < 0 && !e.WarningShown()) warningWent = e.now() - warned;
-        if (e.now() - warned < YuJing::kSeeAt - 0.02) EXPECT_TRUE(e.WarningShown()) << e.now() - warned;
+        if (e.now() - warned < YuJing::kSeeAt - 0.02) {
+          EXPECT_TRUE(e.WarningShown()) << e.now() - warned;
+        }
         if (std::abs(e.now() - warned - 2.0) < 0.01) {
           // Turned half about while he looks.
           const float y = e.guard().viewArea->transform().localEulerAngles().y;

@@ -114,7 +114,7 @@ TEST(Lines, AReleaseExactlyOnTheReachDoesNotCount) {
   for (const Case& k : cases)
     EXPECT_EQ(LianXianManager::Within(c, c + k.offset, 0.0225f), k.counts) << k.offset.x << ", " << k.offset.y;
   // Through the pointer: just short of the reach and just past it.
-  for (const auto [dx, counts] : {std::pair{0.152f, false}, std::pair{0.145f, true}}) {
+  for (const auto& [dx, counts] : {std::pair{0.152f, false}, std::pair{0.145f, true}}) {
     SCOPED_TRACE(dx);
     Board b("Level_6_1");
     b.StartPlaying();

@@ -78,8 +78,9 @@ struct WindowGame {
     Picture p;
     auto& textures = PaiZhaoManager::Instance()->renderTextures;
     EXPECT_LT(size_t(i), textures.size());
-    if (size_t(i) < textures.size())
+    if (size_t(i) < textures.size()) {
       EXPECT_TRUE(game->Get<engine::RenderSystem>().device().ReadPixels(*textures[size_t(i)], p.rgba)) << "photo " << i;
+    }
     if (!p.rgba.empty()) p.Measure();
     return p;
   }
