@@ -95,7 +95,9 @@ void DartsBot::Update(engine::Engine& engine) {
   const engine::Vec2 v = (seen_[0] - seen_[1]) / dt;
   const engine::Vec2 a = (seen_[0] - 2.0f * seen_[1] + seen_[2]) / (dt * dt);
   const float ahead = reaction_.Next(engine) + dt;  // the tap counts at the start of the frame after
-  if (jumpEvery_ > 0) {
+  // Whatever the board shows, a person who has waited this long throws where the marker is.
+  const bool impatient = now - waitingSince_ > kPatience;
+  if (jumpEvery_ > 0 && !impatient) {
     double nextJump = lastJump_ + jumpEvery_;
     while (nextJump < now) nextJump += jumpEvery_;
     if (now + ahead + kMargin >= nextJump) return;  // the marker would jump before the dart goes
@@ -108,12 +110,12 @@ void DartsBot::Update(engine::Engine& engine) {
   const engine::Vec2 around[] = {{0, 0}, {kRoom, 0}, {-kRoom, 0}, {0, kRoom}, {0, -kRoom}};
   for (const engine::Vec2& d : around) {
     const auto p = PointsUnder(*m->cam, *m->feiBiaoPan, spot + d);
-    if (!p || *p < wanted) return;
-    if (d == engine::Vec2(0)) points = p;
+    if (d == engine::Vec2(0)) points = p.value_or(0);
+    if (!impatient && (!p || *p < wanted)) return;
   }
   for (float t : {ahead - kMargin, ahead + kMargin}) {
     const auto p = PointsUnder(*m->cam, *m->feiBiaoPan, marker + v * t + 0.5f * a * t * t);
-    if (!p || *p < wanted) return;
+    if (!impatient && (!p || *p < wanted)) return;
   }
   RengFeiBiaoCtrl* touch = page->object().GetComponentInChildren<RengFeiBiaoCtrl>();
   auto at = touch ? engine::TapPointOf(engine, touch->transform().Path()) : std::nullopt;

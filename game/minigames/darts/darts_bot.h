@@ -28,6 +28,7 @@ class DartsBot : public AutoplayBot {
   static constexpr float kMargin = 0.05f;  // seconds either side of the predicted tap
   static constexpr float kRoom = 7;       // screen pixels round the predicted spot
   static constexpr float kSettle = 0.45f;  // seconds the hand holds its new dart before a throw
+  static constexpr float kPatience = 40;   // seconds of waiting for a good spot before a person just throws
 
  private:
   PersonReaction reaction_;
