@@ -1,6 +1,7 @@
 #include "game/flow/content_rules.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/audio/clip.h"
 #include "engine/content/registry.h"
@@ -118,6 +119,17 @@ void CheckKinds(engine::Engine& engine, std::vector<std::string>& errors) {
 }
 
 }  // namespace
+
+std::vector<std::string> LevelAssetsOfType(engine::Engine& engine, int type) {
+  auto& resources = engine.Get<engine::Resources>();
+  std::set<std::string> assets;
+  for (const char* table : {"Level", "LevelB"})
+    if (resources.Exists<engine::TextAsset>(std::string("Data/") + table))
+      if (auto rows = DataReader::LoadCSV<Level>(resources, table))
+        for (const Level& l : *rows)
+          if (l.type == type) assets.insert(Tools::Join("Levels/Level_", l.type, "_", l.typeid_));
+  return {assets.begin(), assets.end()};
+}
 
 std::vector<std::string> KindRuleProblems(engine::Engine& engine, const engine::Template& level, int type) {
   const MiniGameKind* kind = MiniGameKinds::Find(type);

@@ -16,6 +16,9 @@ namespace lockup {
 // tuning asset's rules, and a clip for every sound the game plays.
 void AddContentRules(engine::Engine& engine);
 
+// The level assets ("Levels/Level_8_1") of the type that either level table names, each once.
+std::vector<std::string> LevelAssetsOfType(engine::Engine& engine, int type);
+
 // What the level asset's kind says against it (its declared rules), before it is built.
 std::vector<std::string> KindRuleProblems(engine::Engine& engine, const engine::Template& level, int type);
 

@@ -1,5 +1,3 @@
-#include <set>
-
 #include "engine/anim/animator.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
@@ -10,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/base/data_tables.h"
 #include "game/base/tools.h"
+#include "game/flow/content_rules.h"
 #include "game/flow/mini_game_kind.h"
 #include "game/minigames/bus/actors.h"
 #include "game/minigames/bus/bus_bot.h"
@@ -78,13 +77,7 @@ void CheckLevel(const engine::SceneObject& root, const std::string& file, std::v
 
 void CheckLevels(engine::Engine& e, std::vector<std::string>& errors) {
   auto& resources = e.Get<engine::Resources>();
-  std::set<std::string> assets;
-  for (const char* table : {"Level", "LevelB"})
-    if (resources.Exists<engine::TextAsset>(std::string("Data/") + table))
-      if (auto rows = DataReader::LoadCSV<Level>(resources, table))
-        for (const Level& l : *rows)
-          if (l.type == kType) assets.insert(Tools::Join("Levels/Level_", l.type, "_", l.typeid_));
-  for (const std::string& asset : assets) {
+  for (const std::string& asset : LevelAssetsOfType(e, kType)) {
     auto tpl = resources.Load<engine::Template>(asset);
     if (!tpl) continue;  // the tables rule reports a missing asset
     engine::InspectTemplate(e, *tpl, [&](const engine::SceneObject& root) { CheckLevel(root, asset, errors); });

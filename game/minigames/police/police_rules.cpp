@@ -1,6 +1,5 @@
 #include "game/minigames/police/police_rules.h"
 
-#include <set>
 
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
@@ -9,6 +8,7 @@
 #include "engine/render/field_of_vision.h"
 #include "game/base/data_tables.h"
 #include "game/base/tools.h"
+#include "game/flow/content_rules.h"
 #include "game/minigames/police/jing_cha_ctrl.h"
 #include "game/minigames/police/shou_ctrl.h"
 #include "game/minigames/police/zhao_jing_cha_manager.h"
@@ -59,13 +59,7 @@ void CheckLevel(const engine::SceneObject& root, const std::string& file, std::v
 
 void CheckLevels(engine::Engine& e, std::vector<std::string>& errors) {
   auto& resources = e.Get<engine::Resources>();
-  std::set<std::string> assets;
-  for (const char* table : {"Level", "LevelB"})
-    if (resources.Exists<engine::TextAsset>(std::string("Data/") + table))
-      if (auto rows = DataReader::LoadCSV<Level>(resources, table))
-        for (const Level& l : *rows)
-          if (l.type == kPoliceType) assets.insert(Tools::Join("Levels/Level_", l.type, "_", l.typeid_));
-  for (const std::string& asset : assets) {
+  for (const std::string& asset : LevelAssetsOfType(e, kPoliceType)) {
     auto tpl = resources.Load<engine::Template>(asset);
     if (!tpl) continue;  // the tables rule reports a missing asset
     engine::InspectTemplate(e, *tpl, [&](const engine::SceneObject& root) { CheckLevel(root, asset, errors); });
