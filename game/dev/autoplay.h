@@ -32,8 +32,9 @@ class Autoplay : public engine::Component {
  public:
   int levels = 0;       // levels to play to an outcome
   // Seconds in one state before giving up, of game time or of wall-clock time, whichever comes
-  // first: a game whose clock stands still (paused behind an endless video) is stuck too.
-  double stuckAfter = 60;
+  // first: a game whose clock stands still (paused behind an endless video) is stuck too. A level
+  // without a clock (darts, the police search) may take a patient player a minute or two.
+  double stuckAfter = 180;
   double stuckAfterWall = 60;
   std::function<void(const std::string&)> print;  // one line of the report
   // Set: the first outcome (won or not, seconds since play) is handed here and the run ends there.
