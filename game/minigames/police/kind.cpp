@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/minigames/police/actors.h"
 #include "game/minigames/police/jing_cha_ctrl.h"
 #include "game/minigames/police/police_bot.h"
 #include "game/minigames/police/police_rules.h"
@@ -30,5 +31,6 @@ LOCKUP_MINIGAME_KIND(police) {
     AddPoliceRules(engine);
   };
   kind.bot = [] { return std::make_unique<PoliceBot>(); };
+  kind.actors = PoliceActors;
   return kind;
 }

@@ -3,6 +3,8 @@
 // one officer at a time, the key, and the reticle's reach.
 #include "police_fixture.h"
 
+#include <set>
+
 #include "engine/anim/animator.h"
 #include "engine/render/field_of_vision.h"
 #include "engine/render/image_effects.h"
@@ -10,6 +12,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
+#include "game/minigames/police/police_rules.h"
 #include "game/minigames/police/shou_skin.h"
 #include "game/services/prefs_manager.h"
 
@@ -278,4 +281,31 @@ TEST(PoliceSearch, TheHandsWearTheEquippedSkin) {
       EXPECT_EQ(arm->parts[2].color, want.hand);
     }
   }
+}
+
+TEST(PoliceSearch, ThePlayerWatchesTheOfficersStillToFindAndTheReticleWhileLookingOut) {
+  Search s("Level_13_1");
+  s.StartPlaying();
+  const MiniGameKind* kind = MiniGameKinds::Find(kPoliceType);
+  ASSERT_TRUE(kind && kind->actors);
+  auto names = [&] {
+    std::set<std::string> out;
+    for (const ActorOnScreen& a : kind->actors(s.h.engine())) {
+      EXPECT_GT(a.width * a.height, 0) << a.name;
+      out.insert(a.name);
+    }
+    return out;
+  };
+  EXPECT_TRUE(names().empty()) << "behind cover the player watches nothing";
+  JingChaCtrl& first = s.officer(0);
+  JingChaCtrl& second = s.officer(1);
+  ASSERT_NE(first.object().name(), second.object().name());
+  ASSERT_TRUE(s.LookAt(first));
+  const std::set<std::string> looking = names();
+  EXPECT_TRUE(looking.count("Aim") && looking.count(first.object().name())) << "the reticle and the officer under it";
+  for (int pieces = 0; !first.isGray && pieces < 8; ++pieces) WatchOnePiece(s, first);
+  ASSERT_TRUE(first.isGray);
+  EXPECT_TRUE(names().empty()) << "pulled back";
+  ASSERT_TRUE(s.LookAt(second));
+  EXPECT_EQ(names(), (std::set<std::string>{"Aim", second.object().name()})) << "the found officer is off the watch";
 }
