@@ -130,7 +130,7 @@ void RenderSystem::Simulate() {
 
 void RenderSystem::RenderFrame() {
   frameStats_ = {};
-  device_->TakeDrawCalls();  // the stats count this pass only
+  device_->BeginCounting(countSamples_ && drawing_);  // the stats count this pass only
   scanFrame_ = ~0ull;
   ScanScene();
   Simulate();
@@ -181,7 +181,8 @@ void RenderSystem::RenderFrame() {
     PopContext();
   }
   pool_.EndFrame();
-  frameStats_.drawCalls = device_->TakeDrawCalls();
+  frameStats_.device = device_->TakeCounters();
+  frameStats_.drawCalls = frameStats_.device.drawCalls;
   stats_ = frameStats_;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/device.h"
 #include "engine/render/renderable.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -53,6 +54,7 @@ struct RenderStats {
   int shadowCasters = 0;
   int idleCameras = 0;  // cameras into a texture that nothing showed, not drawn
   int hiddenCameras = 0;  // cameras whose whole picture something drawn later covers, not drawn
+  DeviceCounters device;  // what the device sent for the frame (device.drawCalls == drawCalls)
 };
 
 class RenderSystem : public Subsystem {
@@ -90,6 +92,9 @@ class RenderSystem : public Subsystem {
 
   // Last frame's counters.
   const RenderStats& stats() const { return stats_; }
+  // Counts the samples each frame passes (RenderStats::device.samplesPassed); the frame then
+  // waits for the GPU to finish, so this is for measuring only.
+  void SetCountSamples(bool on) { countSamples_ = on; }
   // The sorted draws of the last camera render (tests and tools).
   const std::vector<DrawCommand>& lastDraws() const { return lastDraws_; }
   // The camera whose image effects are running (for Graphics::Blit to a null destination).
@@ -120,6 +125,7 @@ class RenderSystem : public Subsystem {
   Engine* engine_;
   bool headless_;
   bool drawing_ = true;
+  bool countSamples_ = false;
   std::unique_ptr<GpuDevice> device_;
   RenderTexturePool pool_;
   // One context per nesting level (a camera rendered from inside another's Render()).
