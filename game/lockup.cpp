@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
@@ -83,6 +84,10 @@ std::vector<MiniGameKind>& ExtraKinds() {
   return kinds;
 }
 
+namespace {
+constexpr int kSoakMemoryEvery = 50;  // levels between the soak's resident-size lines
+}  // namespace
+
 engine::GameDefinition Definition() {
   engine::GameDefinition game;
   game.title = "Lockup";
@@ -90,6 +95,7 @@ engine::GameDefinition Definition() {
   game.mainScene = "Main";
   game.install = Install;
   game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop"},
+                  {"--soak", "N", "play N levels with bots in a window, printing the resident size every 50", false, ""},
                   {"--show", "SCREEN", "open one screen for a look (main, game, play, win, loss, second, settings, rate, quit, "
                                        "progress, keychest, luckychest, store)", false, ""},
                   {"--level", "TYPE_TYPEID", "play the level asset Levels/Level_TYPE_TYPEID at once", false, ""}};
@@ -111,16 +117,20 @@ engine::GameDefinition Definition() {
         return;
       }
     }
-    auto it = std::find(options.extra.begin(), options.extra.end(), "--autoplay");
-    if (it == options.extra.end()) return;
-    int levels = 0;
-    if (it + 1 != options.extra.end()) levels = std::atoi((it + 1)->c_str());
-    if (levels <= 0) {
-      engine::log::Error("--autoplay needs a number of levels above 0");
-      engine.RequestQuit(2);
+    for (const char* option : {"--autoplay", "--soak"}) {
+      auto it = std::find(options.extra.begin(), options.extra.end(), option);
+      if (it == options.extra.end()) continue;
+      int levels = 0;
+      if (it + 1 != options.extra.end()) levels = std::atoi((it + 1)->c_str());
+      if (levels <= 0) {
+        engine::log::Error(option, " needs a number of levels above 0");
+        engine.RequestQuit(2);
+        return;
+      }
+      Autoplay& autoplay = Autoplay::Start(engine, levels);
+      if (std::string_view(option) == "--soak") autoplay.memoryEvery = kSoakMemoryEvery;
       return;
     }
-    Autoplay::Start(engine, levels);
   };
   return game;
 }

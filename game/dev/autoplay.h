@@ -3,7 +3,8 @@
 // buttons through the real pointer input, hands each level to its kind's bot, takes the offers
 // a player takes (the double reward on every other win, one second chance per level, the reward
 // chain's videos), prints one line per level and a summary, and stops with an error when the
-// game stays in one state too long.
+// game stays in one state too long. `lockup --soak N` does the same in a window, printing the
+// resident size every 50 levels.
 
 #include <functional>
 #include <map>
@@ -31,6 +32,7 @@ class Autoplay : public engine::Component {
  public:
   int levels = 0;       // levels to play to an outcome
   double stuckAfter = 60;  // seconds of game time in one state before giving up
+  int memoryEvery = 0;     // above 0: a line with the resident size every this many levels
   std::function<void(const std::string&)> print;  // one line of the report
 
   int played() const { return played_; }
@@ -62,6 +64,7 @@ class Autoplay : public engine::Component {
   // The memory a soak run compares its end with: by then every kind and screen was met.
   static constexpr int kSettledLevels = 100;
   size_t residentAtSettled_ = 0;
+  int reportedMemoryAt_ = 0;  // levels played at the last resident-size line
   std::unique_ptr<AutoplayBot> bot_;
   int played_ = 0, won_ = 0, lost_ = 0, skipped_ = 0;
   int levelNumber_ = 0;
