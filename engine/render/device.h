@@ -64,6 +64,9 @@ class GpuDevice {
   // The shadow map as the target (depth only); later draws sample it, filtered when soft.
   virtual void BindShadowTarget(int size, bool soft) = 0;
   virtual void SetViewport(int x, int y, int width, int height) = 0;
+  // Draws and clears stay inside these rows of the target (first, count), off: all rows. The
+  // rows left out are painted over by something opaque later in the frame.
+  virtual void SetRowClip(bool /*on*/, int /*first*/, int /*count*/) {}
   virtual void Clear(bool color, const Color& c, bool depth, bool stencil) = 0;
   virtual void Draw(const Mesh& mesh, const Shader& shader, int pass, const Material& material,
                     const RenderState& state, const DrawUniforms& uniforms, const DrawSettings& settings) = 0;

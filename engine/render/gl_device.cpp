@@ -279,6 +279,12 @@ class GlDevice final : public GpuDevice {
     glViewport(x, y, w, h);
   }
 
+  void SetRowClip(bool on, int first, int count) override {
+    rowClip_ = on;
+    rowClipFirst_ = first;
+    rowClipCount_ = std::max(count, 0);
+  }
+
   void Clear(bool color, const Color& c, bool depth, bool stencil) override {
     if (!color && !depth && !stencil) return;
     GLbitfield bits = 0;
@@ -437,6 +443,13 @@ class GlDevice final : public GpuDevice {
   }
 
   void SetScissor(bool on, int x, int y, int w, int h) {
+    if (rowClip_) {
+      if (!on) x = 0, y = 0, w = targetW_, h = targetH_;
+      const int top = std::min(y + h, rowClipFirst_ + rowClipCount_);
+      y = std::max(y, rowClipFirst_);
+      h = std::max(top - y, 0);
+      on = true;
+    }
     if (on != scissorOn_) {
       if (on) glEnable(GL_SCISSOR_TEST);
       else glDisable(GL_SCISSOR_TEST);
@@ -891,6 +904,8 @@ class GlDevice final : public GpuDevice {
   int targetW_ = 0, targetH_ = 0;
   int viewport_[4] = {0, 0, 0, 0};
   bool scissorOn_ = false;
+  bool rowClip_ = false;
+  int rowClipFirst_ = 0, rowClipCount_ = 0;
   int colorMask_ = -1, depthWrite_ = -1;
   int stencilWriteMask_ = -1;
   float maxAnisotropy_ = 1;  // 1: the GPU has no anisotropic filtering

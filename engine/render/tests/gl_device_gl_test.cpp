@@ -4,6 +4,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/render/camera.h"
@@ -125,6 +126,43 @@ TEST_F(DeviceInAWindow, HeldUniformsAndBindingsAreNotSentAgainAndThePictureIsThe
   EXPECT_EQ(before, 0);
   EXPECT_GT(At(4.5f, -3), 0);
   EXPECT_EQ(At(4.5f, 1), 0) << "not where it stood";
+}
+
+TEST_F(DeviceInAWindow, RowsAnOpaqueInterfaceCoversLaterAreNeitherClearedNorDrawn) {
+  // A floor under the whole view: every pixel is one sample of it.
+  SceneObject& floor = engine_->scene().CreateObject("Floor");
+  MeshFilter* f = floor.AddComponent<MeshFilter>();
+  f->shape = MeshShape::Box;
+  f->size = {30, 0.5f, 30};
+  floor.AddComponent<MeshRenderer>()->castShadows = false;
+  RenderSystem& render = engine_->Get<RenderSystem>();
+  render.SetCountSamples(true);
+  Draw();
+  const int64_t whole = render.stats().device.samplesPassed;
+  const std::vector<uint8_t> full = rgba_;
+  ASSERT_EQ(whole, int64_t(width_) * height_);
+
+  struct Case {
+    int bottom, top;
+    int64_t drawnRows;  // of the window's height
+  };
+  const int h = height_;
+  for (const Case& c : {Case{40, 0, h - 40}, Case{0, 25, h - 25}, Case{30, 20, h - 50}, Case{h, 0, h}}) {
+    Subscription cover = engine_->scheduler().On(Phase::Animation, [&] { render.CoverScreenRows(nullptr, c.bottom, c.top); });
+    Draw();
+    cover.Dispose();
+    EXPECT_EQ(render.stats().device.samplesPassed, c.drawnRows * width_) << c.bottom << " " << c.top;
+    // The rows drawn are as they were (rows of rgba_ start at the top).
+    const size_t row = size_t(width_) * 4;
+    const size_t first = c.drawnRows == h ? 0 : size_t(c.top), last = c.drawnRows == h ? size_t(h) : size_t(h - c.bottom);
+    EXPECT_TRUE(std::equal(rgba_.begin() + std::ptrdiff_t(first * row), rgba_.begin() + std::ptrdiff_t(last * row),
+                           full.begin() + std::ptrdiff_t(first * row)))
+        << c.bottom << " " << c.top;
+  }
+  // Asked for by nothing, the next frame draws every row again.
+  Draw();
+  EXPECT_EQ(render.stats().device.samplesPassed, whole);
+  render.SetCountSamples(false);
 }
 
 }  // namespace
