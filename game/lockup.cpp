@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
@@ -94,6 +95,7 @@ int AutoplayLevels(const std::string& text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   return ec == std::errc() && end == text.data() + text.size() && n > 0 ? n : 0;
 }
+constexpr int kSoakMemoryEvery = 50;  // levels between the soak's resident-size lines
 }  // namespace
 
 engine::GameDefinition Definition() {
@@ -124,6 +126,8 @@ engine::GameDefinition Definition() {
   game.install = Install;
   game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop",
                    [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; }},
+                  {"--soak", "N", "play N levels with bots in a window, printing the resident size every 50", false, "",
+                    [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; }},
                   {"--show", "SCREEN", "open one screen for a look (main, game, play, win, loss, second, settings, rate, quit, "
                                        "progress, keychest, luckychest, store)", false, "",
                    [](const std::string& v) { return ScreenReview::Known(v) ? std::string() : "is no screen"; }},
@@ -154,15 +158,19 @@ engine::GameDefinition Definition() {
         return;
       }
     }
-    auto it = std::find(options.extra.begin(), options.extra.end(), "--autoplay");
-    if (it == options.extra.end()) return;
-    const int levels = it + 1 != options.extra.end() ? AutoplayLevels(*(it + 1)) : 0;
-    if (levels <= 0) {
-      engine::log::Error("--autoplay needs a number of levels above 0");
-      engine.RequestQuit(2);
+    for (const char* option : {"--autoplay", "--soak"}) {
+      auto it = std::find(options.extra.begin(), options.extra.end(), option);
+      if (it == options.extra.end()) continue;
+      const int levels = it + 1 != options.extra.end() ? AutoplayLevels(*(it + 1)) : 0;
+      if (levels <= 0) {
+        engine::log::Error(option, " needs a number of levels above 0");
+        engine.RequestQuit(2);
+        return;
+      }
+      Autoplay& autoplay = Autoplay::Start(engine, levels);
+      if (std::string_view(option) == "--soak") autoplay.memoryEvery = kSoakMemoryEvery;
       return;
     }
-    Autoplay::Start(engine, levels);
   };
   return game;
 }

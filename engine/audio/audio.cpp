@@ -14,24 +14,30 @@ namespace engine {
 
 // ---------------------------------------------------------------- AudioSystem
 
-AudioSystem::AudioSystem(Engine& engine, bool useDevice, int voices)
-    : engine_(&engine), mixer_(std::make_unique<Mixer>(44100, voices)) {
+namespace {
+AudioSystem::DeviceOpener DefaultOpener(bool useDevice) {
   const char* env = std::getenv("LOCKUP_AUDIO");
   if (useDevice && env && (std::strcmp(env, "off") == 0 || std::strcmp(env, "null") == 0)) {
     log::Info("Audio: LOCKUP_AUDIO=", env, ", using the silent device");
     useDevice = false;
   }
-  if (useDevice) {
-    std::string error;
-    device_ = OpenSdlAudioDevice(*mixer_, error);
-    if (device_) {
-      deviceName_ = device_->name();
-      log::Info("Audio: ", deviceName_);
-    } else {
-      log::Warn("No audio device (", error, "); the game plays on without sound");
-    }
+  return useDevice ? AudioSystem::DeviceOpener(OpenSdlAudioDevice) : nullptr;
+}
+}  // namespace
+
+AudioSystem::AudioSystem(Engine& engine, bool useDevice, int voices)
+    : AudioSystem(engine, DefaultOpener(useDevice), voices) {}
+
+AudioSystem::AudioSystem(Engine& engine, DeviceOpener open, int voices)
+    : engine_(&engine), mixer_(std::make_unique<Mixer>(44100, voices)) {
+  // Sounds started while the device opens are decoded, ready for it.
+  mixer_->SetMakesSound(open != nullptr);
+  if (open) {
+    opener_ = std::thread([this, open = std::move(open)] {
+      openedDevice_ = open(*mixer_, openError_);
+      opened_.store(true, std::memory_order_release);
+    });
   }
-  mixer_->SetMakesSound(device_ != nullptr);
   // Host messages and input come first in the frame; positions move on before anything reads them.
   input_ = engine.scheduler().On(Phase::Input, [this] { AdvanceNull(); }, -1000);
   endFrame_ = engine.scheduler().On(Phase::EndOfFrame, [this] { EndFrame(); }, 1000);
@@ -39,7 +45,32 @@ AudioSystem::AudioSystem(Engine& engine, bool useDevice, int voices)
 
 AudioSystem::~AudioSystem() { Shutdown(); }
 
+void AudioSystem::FinishOpening() {
+  if (opener_.joinable()) opener_.join();
+  TakeOpenedDevice();
+}
+
+// On the main thread, once the opener is done: the mixer plays at the device's rate from here,
+// and the device pulls from where the clock has got to.
+void AudioSystem::TakeOpenedDevice() {
+  if (!opened_.exchange(false, std::memory_order_acquire)) return;
+  if (opener_.joinable()) opener_.join();
+  if (!openedDevice_) {
+    mixer_->SetMakesSound(false);
+    log::Warn("No audio device (", openError_, "); the game plays on without sound");
+    return;
+  }
+  device_ = std::move(openedDevice_);
+  deviceName_ = device_->name();
+  mixer_->SetSampleRate(device_->sampleRate());
+  pendingFrames_ = 0;
+  device_->Start();
+  log::Info("Audio: ", deviceName_);
+}
+
 void AudioSystem::Shutdown() {
+  if (opener_.joinable()) opener_.join();
+  openedDevice_.reset();
   input_.Dispose();
   endFrame_.Dispose();
   if (device_) {
@@ -59,6 +90,7 @@ float AudioSystem::effectiveVolume() const {
 }
 
 void AudioSystem::AdvanceNull() {
+  TakeOpenedDevice();
   if (device_) return;
   pendingFrames_ += engine_->clock().unscaledDeltaTime() * double(mixer_->sampleRate());
   double whole = std::floor(pendingFrames_);

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/audio/mixer.h"
+#include "engine/core/log_hold.h"
 
 namespace engine {
 
@@ -19,9 +20,13 @@ constexpr int kBufferFrames = 1024;  // about 23 ms at 44.1 kHz
 
 class SdlAudioDevice : public AudioDevice {
  public:
-  SdlAudioDevice(SDL_AudioDeviceID id, std::string name) : id_(id), name_(std::move(name)) {}
+  SdlAudioDevice(SDL_AudioDeviceID id, std::string name, int rate) : id_(id), name_(std::move(name)), rate_(rate) {}
   ~SdlAudioDevice() override { Close(); }
   std::string name() const override { return name_; }
+  int sampleRate() const override { return rate_; }
+  void Start() override {
+    if (id_) SDL_PauseAudioDevice(id_, 0);
+  }
   void Close() override {
     if (!id_) return;
     SDL_CloseAudioDevice(id_);  // waits for a running callback to return
@@ -32,6 +37,7 @@ class SdlAudioDevice : public AudioDevice {
  private:
   SDL_AudioDeviceID id_;
   std::string name_;
+  int rate_;
 };
 
 // The sound libraries under SDL print their own complaints straight to stderr while they look for
@@ -41,6 +47,7 @@ class QuietStderr {
  public:
   QuietStderr() {
 #if defined(__unix__)
+    log::HoldStderr(true);  // the game's own lines meanwhile wait, not lost
     std::fflush(stderr);
     saved_ = dup(2);
     int null = open("/dev/null", O_WRONLY);
@@ -55,6 +62,7 @@ class QuietStderr {
       dup2(saved_, 2);
       close(saved_);
     }
+    log::HoldStderr(false);
 #endif
   }
   QuietStderr(const QuietStderr&) = delete;
@@ -89,12 +97,9 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  mixer.SetSampleRate(have.freq);
   const char* driver = SDL_GetCurrentAudioDriver();
-  auto device = std::make_unique<SdlAudioDevice>(
-      id, std::string(driver ? driver : "sdl") + " " + std::to_string(have.freq) + " Hz");
-  SDL_PauseAudioDevice(id, 0);
-  return device;
+  return std::make_unique<SdlAudioDevice>(id, std::string(driver ? driver : "sdl") + " " + std::to_string(have.freq) + " Hz",
+                                          have.freq);
 }
 
 }  // namespace engine

@@ -14,12 +14,17 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   virtual std::string name() const = 0;
+  // The rate the device plays at, frames a second.
+  virtual int sampleRate() const = 0;
+  // Starts pulling sound from the mixer.
+  virtual void Start() = 0;
   // Stops pulling; the mixer is not touched afterwards.
   virtual void Close() = 0;
 };
 
-// Opens the default output (float stereo, 44.1 kHz asked for, the device's rate accepted) and
-// starts it; the mixer's rate is set to what the device gives. Null with the reason on failure.
+// Opens the default output (float stereo, 44.1 kHz asked for, the device's rate accepted),
+// stopped: it touches the mixer only once started, so it may be opened on another thread.
+// Null with the reason on failure.
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error);
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class NullDevice final : public GpuDevice {
   void Clear(bool, const Color&, bool, bool) override {}
   void Draw(const Mesh&, const Shader&, int, const Material&, const RenderState&, const DrawUniforms&,
             const DrawSettings&) override {
-    ++drawCalls_;
+    ++counters_.drawCalls;
   }
   void Free(GpuHandle& h) override {
     h.name = h.extra = h.extra2 = h.extra3 = 0;

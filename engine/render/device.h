@@ -33,6 +33,17 @@ struct DrawUniforms {
   Mat4 shadowMatrix{1.0f};
 };
 
+// What a device sent since the last TakeCounters().
+struct DeviceCounters {
+  int drawCalls = 0;
+  int apiCalls = 0;        // calls into the graphics API (0 on the null device)
+  int uniformSets = 0;     // uniform values the draws asked for ...
+  int uniformRepeats = 0;  // ... sent again although the program held them (0 with the state cache)
+  int textureBinds = 0;    // texture bindings the draws asked for ...
+  int textureRepeats = 0;  // ... sent again although the unit held them (0 with the state cache)
+  int64_t samplesPassed = -1;  // samples that passed the depth test, -1 when not counted
+};
+
 class GpuDevice {
  public:
   GpuDevice();
@@ -53,6 +64,9 @@ class GpuDevice {
   // The shadow map as the target (depth only); later draws sample it, filtered when soft.
   virtual void BindShadowTarget(int size, bool soft) = 0;
   virtual void SetViewport(int x, int y, int width, int height) = 0;
+  // Draws and clears stay inside these rows of the target (first, count), off: all rows. The
+  // rows left out are painted over by something opaque later in the frame.
+  virtual void SetRowClip(bool /*on*/, int /*first*/, int /*count*/) {}
   virtual void Clear(bool color, const Color& c, bool depth, bool stencil) = 0;
   virtual void Draw(const Mesh& mesh, const Shader& shader, int pass, const Material& material,
                     const RenderState& state, const DrawUniforms& uniforms, const DrawSettings& settings) = 0;
@@ -63,8 +77,14 @@ class GpuDevice {
   virtual void SetInvertCulling(bool /*invert*/) {}
   // Frees the names held in handle (it is then empty).
   virtual void Free(GpuHandle& handle) = 0;
-  // Counters since the last call.
-  virtual int TakeDrawCalls() { int d = drawCalls_; drawCalls_ = 0; return d; }
+  // Starts counting anew; with samples, the samples passed are counted too (TakeCounters then
+  // waits for the GPU to finish, so only for measuring).
+  virtual void BeginCounting(bool /*samples*/) { counters_ = {}; }
+  // Counters since BeginCounting.
+  virtual DeviceCounters TakeCounters() { DeviceCounters c = counters_; counters_ = {}; return c; }
+  // On (the default), uniform values a program holds and textures a unit holds are not sent
+  // again; off, every draw sends all of its own (to compare pictures and counts).
+  virtual void SetStateCache(bool /*on*/) {}
   // Shader programs that failed to build, for the log (each once).
   virtual bool ProgramOk(const Shader&, int /*pass*/) { return true; }
   // The colour a render texture holds, as RGBA rows from the top; false (rgba empty) when this
@@ -77,7 +97,7 @@ class GpuDevice {
   virtual void Shutdown();
 
  protected:
-  int drawCalls_ = 0;
+  DeviceCounters counters_;
 
  private:
   uint64_t generation_;

@@ -20,6 +20,100 @@
 #include "engine/render/device.h"
 #include "engine/render/material.h"
 
+// Every call into GL is counted for the frame's figures (DeviceCounters::apiCalls).
+namespace {
+int g_apiCalls = 0;
+}  // namespace
+#define glActiveTexture(...) (++g_apiCalls, ::glActiveTexture(__VA_ARGS__))
+#define glAttachShader(...) (++g_apiCalls, ::glAttachShader(__VA_ARGS__))
+#define glBeginQuery(...) (++g_apiCalls, ::glBeginQuery(__VA_ARGS__))
+#define glBindAttribLocation(...) (++g_apiCalls, ::glBindAttribLocation(__VA_ARGS__))
+#define glBindBuffer(...) (++g_apiCalls, ::glBindBuffer(__VA_ARGS__))
+#define glBindFramebuffer(...) (++g_apiCalls, ::glBindFramebuffer(__VA_ARGS__))
+#define glBindRenderbuffer(...) (++g_apiCalls, ::glBindRenderbuffer(__VA_ARGS__))
+#define glBindTexture(...) (++g_apiCalls, ::glBindTexture(__VA_ARGS__))
+#define glBindVertexArray(...) (++g_apiCalls, ::glBindVertexArray(__VA_ARGS__))
+#define glBlendFunc(...) (++g_apiCalls, ::glBlendFunc(__VA_ARGS__))
+#define glBlendFuncSeparate(...) (++g_apiCalls, ::glBlendFuncSeparate(__VA_ARGS__))
+#define glBufferData(...) (++g_apiCalls, ::glBufferData(__VA_ARGS__))
+#define glBufferSubData(...) (++g_apiCalls, ::glBufferSubData(__VA_ARGS__))
+#define glCheckFramebufferStatus(...) (++g_apiCalls, ::glCheckFramebufferStatus(__VA_ARGS__))
+#define glClear(...) (++g_apiCalls, ::glClear(__VA_ARGS__))
+#define glClearColor(...) (++g_apiCalls, ::glClearColor(__VA_ARGS__))
+#define glClearStencil(...) (++g_apiCalls, ::glClearStencil(__VA_ARGS__))
+#define glColorMask(...) (++g_apiCalls, ::glColorMask(__VA_ARGS__))
+#define glCompileShader(...) (++g_apiCalls, ::glCompileShader(__VA_ARGS__))
+#define glCreateProgram(...) (++g_apiCalls, ::glCreateProgram(__VA_ARGS__))
+#define glCreateShader(...) (++g_apiCalls, ::glCreateShader(__VA_ARGS__))
+#define glCullFace(...) (++g_apiCalls, ::glCullFace(__VA_ARGS__))
+#define glDeleteBuffers(...) (++g_apiCalls, ::glDeleteBuffers(__VA_ARGS__))
+#define glDeleteFramebuffers(...) (++g_apiCalls, ::glDeleteFramebuffers(__VA_ARGS__))
+#define glDeleteProgram(...) (++g_apiCalls, ::glDeleteProgram(__VA_ARGS__))
+#define glDeleteRenderbuffers(...) (++g_apiCalls, ::glDeleteRenderbuffers(__VA_ARGS__))
+#define glDeleteShader(...) (++g_apiCalls, ::glDeleteShader(__VA_ARGS__))
+#define glDeleteTextures(...) (++g_apiCalls, ::glDeleteTextures(__VA_ARGS__))
+#define glDeleteVertexArrays(...) (++g_apiCalls, ::glDeleteVertexArrays(__VA_ARGS__))
+#define glDepthFunc(...) (++g_apiCalls, ::glDepthFunc(__VA_ARGS__))
+#define glDepthMask(...) (++g_apiCalls, ::glDepthMask(__VA_ARGS__))
+#define glDisable(...) (++g_apiCalls, ::glDisable(__VA_ARGS__))
+#define glDisableVertexAttribArray(...) (++g_apiCalls, ::glDisableVertexAttribArray(__VA_ARGS__))
+#define glDrawBuffers(...) (++g_apiCalls, ::glDrawBuffers(__VA_ARGS__))
+#define glDrawElements(...) (++g_apiCalls, ::glDrawElements(__VA_ARGS__))
+#define glEnable(...) (++g_apiCalls, ::glEnable(__VA_ARGS__))
+#define glEnableVertexAttribArray(...) (++g_apiCalls, ::glEnableVertexAttribArray(__VA_ARGS__))
+#define glEndQuery(...) (++g_apiCalls, ::glEndQuery(__VA_ARGS__))
+#define glFlush(...) (++g_apiCalls, ::glFlush(__VA_ARGS__))
+#define glFramebufferRenderbuffer(...) (++g_apiCalls, ::glFramebufferRenderbuffer(__VA_ARGS__))
+#define glFramebufferTexture2D(...) (++g_apiCalls, ::glFramebufferTexture2D(__VA_ARGS__))
+#define glFrontFace(...) (++g_apiCalls, ::glFrontFace(__VA_ARGS__))
+#define glGenBuffers(...) (++g_apiCalls, ::glGenBuffers(__VA_ARGS__))
+#define glGenFramebuffers(...) (++g_apiCalls, ::glGenFramebuffers(__VA_ARGS__))
+#define glGenQueries(...) (++g_apiCalls, ::glGenQueries(__VA_ARGS__))
+#define glGenRenderbuffers(...) (++g_apiCalls, ::glGenRenderbuffers(__VA_ARGS__))
+#define glGenTextures(...) (++g_apiCalls, ::glGenTextures(__VA_ARGS__))
+#define glGenVertexArrays(...) (++g_apiCalls, ::glGenVertexArrays(__VA_ARGS__))
+#define glGenerateMipmap(...) (++g_apiCalls, ::glGenerateMipmap(__VA_ARGS__))
+#define glGetActiveUniform(...) (++g_apiCalls, ::glGetActiveUniform(__VA_ARGS__))
+#define glGetError(...) (++g_apiCalls, ::glGetError(__VA_ARGS__))
+#define glGetFloatv(...) (++g_apiCalls, ::glGetFloatv(__VA_ARGS__))
+#define glGetIntegerv(...) (++g_apiCalls, ::glGetIntegerv(__VA_ARGS__))
+#define glGetProgramInfoLog(...) (++g_apiCalls, ::glGetProgramInfoLog(__VA_ARGS__))
+#define glGetProgramiv(...) (++g_apiCalls, ::glGetProgramiv(__VA_ARGS__))
+#define glGetQueryObjectuiv(...) (++g_apiCalls, ::glGetQueryObjectuiv(__VA_ARGS__))
+#define glGetShaderInfoLog(...) (++g_apiCalls, ::glGetShaderInfoLog(__VA_ARGS__))
+#define glGetShaderiv(...) (++g_apiCalls, ::glGetShaderiv(__VA_ARGS__))
+#define glGetStringi(...) (++g_apiCalls, ::glGetStringi(__VA_ARGS__))
+#define glGetUniformLocation(...) (++g_apiCalls, ::glGetUniformLocation(__VA_ARGS__))
+#define glLinkProgram(...) (++g_apiCalls, ::glLinkProgram(__VA_ARGS__))
+#define glPixelStorei(...) (++g_apiCalls, ::glPixelStorei(__VA_ARGS__))
+#define glReadBuffer(...) (++g_apiCalls, ::glReadBuffer(__VA_ARGS__))
+#define glReadPixels(...) (++g_apiCalls, ::glReadPixels(__VA_ARGS__))
+#define glRenderbufferStorage(...) (++g_apiCalls, ::glRenderbufferStorage(__VA_ARGS__))
+#define glScissor(...) (++g_apiCalls, ::glScissor(__VA_ARGS__))
+#define glShaderSource(...) (++g_apiCalls, ::glShaderSource(__VA_ARGS__))
+#define glStencilFunc(...) (++g_apiCalls, ::glStencilFunc(__VA_ARGS__))
+#define glStencilMask(...) (++g_apiCalls, ::glStencilMask(__VA_ARGS__))
+#define glStencilOp(...) (++g_apiCalls, ::glStencilOp(__VA_ARGS__))
+#define glTexImage2D(...) (++g_apiCalls, ::glTexImage2D(__VA_ARGS__))
+#define glTexParameterf(...) (++g_apiCalls, ::glTexParameterf(__VA_ARGS__))
+#define glTexParameteri(...) (++g_apiCalls, ::glTexParameteri(__VA_ARGS__))
+#define glTexSubImage2D(...) (++g_apiCalls, ::glTexSubImage2D(__VA_ARGS__))
+#define glUniform1f(...) (++g_apiCalls, ::glUniform1f(__VA_ARGS__))
+#define glUniform1i(...) (++g_apiCalls, ::glUniform1i(__VA_ARGS__))
+#define glUniform2f(...) (++g_apiCalls, ::glUniform2f(__VA_ARGS__))
+#define glUniform2fv(...) (++g_apiCalls, ::glUniform2fv(__VA_ARGS__))
+#define glUniform3fv(...) (++g_apiCalls, ::glUniform3fv(__VA_ARGS__))
+#define glUniform4f(...) (++g_apiCalls, ::glUniform4f(__VA_ARGS__))
+#define glUniformMatrix3fv(...) (++g_apiCalls, ::glUniformMatrix3fv(__VA_ARGS__))
+#define glUniformMatrix4fv(...) (++g_apiCalls, ::glUniformMatrix4fv(__VA_ARGS__))
+#define glUseProgram(...) (++g_apiCalls, ::glUseProgram(__VA_ARGS__))
+#define glVertexAttrib1f(...) (++g_apiCalls, ::glVertexAttrib1f(__VA_ARGS__))
+#define glVertexAttrib2f(...) (++g_apiCalls, ::glVertexAttrib2f(__VA_ARGS__))
+#define glVertexAttrib3f(...) (++g_apiCalls, ::glVertexAttrib3f(__VA_ARGS__))
+#define glVertexAttrib4f(...) (++g_apiCalls, ::glVertexAttrib4f(__VA_ARGS__))
+#define glVertexAttribPointer(...) (++g_apiCalls, ::glVertexAttribPointer(__VA_ARGS__))
+#define glViewport(...) (++g_apiCalls, ::glViewport(__VA_ARGS__))
+
 namespace engine {
 
 namespace {
@@ -38,6 +132,7 @@ struct UniformSlot {
   GLint location;
   std::string param;  // material param name
   int unit = 0;       // texture unit for samplers
+  std::vector<float> value;  // what the program holds (empty: not known)
 };
 
 struct ProgramInfo {
@@ -45,6 +140,8 @@ struct ProgramInfo {
 };
 
 constexpr int kShadowUnit = 7;
+constexpr int kUploadUnit = 15;  // uploads bind here, away from the units draws sample
+constexpr int kUnits = 16;
 
 GLenum Compare(CompareFunction f) {
   static const GLenum table[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
@@ -81,6 +178,34 @@ class GlDevice final : public GpuDevice {
 
   void SetInvertCulling(bool invert) override { glFrontFace(invert ? GL_CCW : GL_CW); }
   bool isNull() const override { return false; }
+  void SetStateCache(bool on) override { stateCache_ = on; }
+
+  void BeginCounting(bool samples) override {
+    GpuDevice::BeginCounting(samples);
+    g_apiCalls = 0;
+    countingSamples_ = samples;
+    if (!samples) return;
+    if (!samplesQuery_) glGenQueries(1, &samplesQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
+  }
+
+  DeviceCounters TakeCounters() override {
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR && reportedErrors_ < 5) {
+      ++reportedErrors_;
+      log::Error("OpenGL error 0x", std::hex, err, " during the frame");
+    }
+    if (countingSamples_) {
+      glEndQuery(GL_SAMPLES_PASSED);
+      GLuint samples = 0;
+      glGetQueryObjectuiv(samplesQuery_, GL_QUERY_RESULT, &samples);
+      counters_.samplesPassed = int64_t(samples);
+      countingSamples_ = false;
+    }
+    counters_.apiCalls = g_apiCalls;
+    g_apiCalls = 0;
+    return GpuDevice::TakeCounters();
+  }
   void SetScreenFramebuffer(uint32_t name) override { screenFbo_ = name; }
 
   bool ReadPixels(RenderTexture& rt, std::vector<uint8_t>& rgba) override {
@@ -125,7 +250,7 @@ class GlDevice final : public GpuDevice {
   void BindShadowTarget(int size, bool soft) override {
     if (size != shadowSize_ || !shadowFbo_) {
       shadowSoft_ = true;  // a new texture starts filtered
-      if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+      if (shadowTexture_) DeleteTexture(shadowTexture_);
       shadowTexture_ = MakeDepthTexture(size);
       shadowSize_ = size;
       if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
@@ -139,8 +264,7 @@ class GlDevice final : public GpuDevice {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     targetW_ = targetH_ = size;
     if (soft != shadowSoft_) {
-      glActiveTexture(GL_TEXTURE0 + 15);
-      glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+      BindTexture(kUploadUnit, shadowTexture_);
       GLint f = soft ? GL_LINEAR : GL_NEAREST;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
@@ -154,6 +278,12 @@ class GlDevice final : public GpuDevice {
     viewport_[2] = w;
     viewport_[3] = h;
     glViewport(x, y, w, h);
+  }
+
+  void SetRowClip(bool on, int first, int count) override {
+    rowClip_ = on;
+    rowClipFirst_ = first;
+    rowClipCount_ = std::max(count, 0);
   }
 
   void Clear(bool color, const Color& c, bool depth, bool stencil) override {
@@ -215,24 +345,15 @@ class GlDevice final : public GpuDevice {
     glDrawElements(mesh.topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES, GLsizei(mesh.indices.size()),
                    GL_UNSIGNED_INT, nullptr);
     if (shared) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpu().extra);
-    ++drawCalls_;
+    ++counters_.drawCalls;
   }
 
   void Flush() override { glFlush(); }
 
-  int TakeDrawCalls() override {
-    GLenum err = glGetError();
-    if (err != GL_NO_ERROR && reportedErrors_ < 5) {
-      ++reportedErrors_;
-      log::Error("OpenGL error 0x", std::hex, err, " during the frame");
-    }
-    return GpuDevice::TakeDrawCalls();
-  }
-
   void Free(GpuHandle& h) override {
     switch (h.kind) {
       case GpuKind::Texture:
-        if (h.name) glDeleteTextures(1, &h.name);
+        if (h.name) DeleteTexture(h.name);
         break;
       case GpuKind::Mesh:
         if (h.name) glDeleteBuffers(1, &h.name);
@@ -261,10 +382,51 @@ class GlDevice final : public GpuDevice {
   }
 
  private:
-  static GLuint MakeDepthTexture(int size) {
+  // Binds name on unit unless the unit holds it already.
+  void BindTexture(int unit, GLuint name) {
+    if (bound_[unit] == name) return;
+    if (activeUnit_ != unit) {
+      glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+      activeUnit_ = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    bound_[unit] = name;
+  }
+
+  // A texture a draw samples, bound unless the unit holds it already (a repeat when sent anyway).
+  void BindDrawTexture(int unit, GLuint name) {
+    ++counters_.textureBinds;
+    if (bound_[unit] == name) {
+      if (stateCache_) return;
+      ++counters_.textureRepeats;
+      bound_[unit] = 0;
+    }
+    BindTexture(unit, name);
+  }
+
+  void DeleteTexture(GLuint name) {
+    glDeleteTextures(1, &name);
+    for (GLuint& b : bound_)
+      if (b == name) b = 0;  // GL unbinds a deleted texture
+  }
+
+  // Sends a uniform value unless the program holds it already (a repeat when sent anyway).
+  template <class Send>
+  void SendUniform(UniformSlot& slot, const float* v, size_t n, Send&& send) {
+    ++counters_.uniformSets;
+    if (slot.value.size() == n && std::memcmp(slot.value.data(), v, n * sizeof(float)) == 0) {
+      if (stateCache_) return;
+      ++counters_.uniformRepeats;
+    } else {
+      slot.value.assign(v, v + n);
+    }
+    send();
+  }
+
+  GLuint MakeDepthTexture(int size) {
     GLuint t = 0;
     glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
+    BindTexture(kUploadUnit, t);
     // 16 bits: half the memory of 24 (kept in 32), and over a shadow slice a few tens of units
     // deep a step stays far below the shadow bias.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
@@ -282,6 +444,13 @@ class GlDevice final : public GpuDevice {
   }
 
   void SetScissor(bool on, int x, int y, int w, int h) {
+    if (rowClip_) {
+      if (!on) x = 0, y = 0, w = targetW_, h = targetH_;
+      const int top = std::min(y + h, rowClipFirst_ + rowClipCount_);
+      y = std::max(y, rowClipFirst_);
+      h = std::max(top - y, 0);
+      on = true;
+    }
     if (on != scissorOn_) {
       if (on) glEnable(GL_SCISSOR_TEST);
       else glDisable(GL_SCISSOR_TEST);
@@ -441,7 +610,7 @@ class GlDevice final : public GpuDevice {
       glGetActiveUniform(p, GLuint(i), sizeof name, nullptr, &size, &type, name);
       std::string n = name;
       if (auto b = n.find('['); b != std::string::npos) n.resize(b);
-      UniformSlot slot{UniformKind::Unknown, glGetUniformLocation(p, name), {}, 0};
+      UniformSlot slot{UniformKind::Unknown, glGetUniformLocation(p, name), {}, 0, {}};
       if (auto it = builtins.find(n); it != builtins.end()) {
         slot.kind = it->second;
         if (slot.kind == UniformKind::ShadowMap) glUniform1i(slot.location, kShadowUnit);
@@ -486,69 +655,73 @@ class GlDevice final : public GpuDevice {
     return builtins_.back().second.get();
   }
 
-  void SetUniforms(const ProgramInfo& info, const Material& material, const Shader& shader, const DrawUniforms& u,
+  void SetUniforms(ProgramInfo& info, const Material& material, const Shader& shader, const DrawUniforms& u,
                    const DrawSettings& settings, const Mat4* bones, int boneCount) {
     std::shared_ptr<Texture> hold;
-    for (const UniformSlot& s : info.uniforms) {
+    auto matrix4 = [this](UniformSlot& s, const Mat4* m, int count = 1) {
+      SendUniform(s, glm::value_ptr(m[0]), size_t(count) * 16,
+                  [&] { glUniformMatrix4fv(s.location, count, GL_FALSE, glm::value_ptr(m[0])); });
+    };
+    auto vec3 = [this](UniformSlot& s, const Vec3& v) {
+      SendUniform(s, glm::value_ptr(v), 3, [&] { glUniform3fv(s.location, 1, glm::value_ptr(v)); });
+    };
+    auto vec2 = [this](UniformSlot& s, const Vec2& v) {
+      SendUniform(s, glm::value_ptr(v), 2, [&] { glUniform2f(s.location, v.x, v.y); });
+    };
+    auto vec4 = [this](UniformSlot& s, const Vec4& v) {
+      SendUniform(s, glm::value_ptr(v), 4, [&] { glUniform4f(s.location, v.x, v.y, v.z, v.w); });
+    };
+    auto scalar = [this](UniformSlot& s, float v) {
+      SendUniform(s, &v, 1, [&] { glUniform1f(s.location, v); });
+    };
+    for (UniformSlot& s : info.uniforms) {
       switch (s.kind) {
-        case UniformKind::Model: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.model)); break;
-        case UniformKind::View: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.view)); break;
-        case UniformKind::Proj: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.proj)); break;
-        case UniformKind::ViewProj: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.viewProj)); break;
+        case UniformKind::Model: matrix4(s, &u.model); break;
+        case UniformKind::View: matrix4(s, &u.view); break;
+        case UniformKind::Proj: matrix4(s, &u.proj); break;
+        case UniformKind::ViewProj: matrix4(s, &u.viewProj); break;
         case UniformKind::Mvp: {
-          Mat4 mvp = u.viewProj * u.model;
-          glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(mvp));
+          const Mat4 mvp = u.viewProj * u.model;
+          matrix4(s, &mvp);
           break;
         }
         case UniformKind::NormalMatrix: {
-          glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(u.model)));
-          glUniformMatrix3fv(s.location, 1, GL_FALSE, glm::value_ptr(n));
+          const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(u.model)));
+          SendUniform(s, glm::value_ptr(n), 9, [&] { glUniformMatrix3fv(s.location, 1, GL_FALSE, glm::value_ptr(n)); });
           break;
         }
-        case UniformKind::CameraPos: glUniform3fv(s.location, 1, glm::value_ptr(u.cameraPos)); break;
-        case UniformKind::Time: glUniform1f(s.location, u.time); break;
-        case UniformKind::ScreenSize: glUniform2fv(s.location, 1, glm::value_ptr(u.screenSize)); break;
-        case UniformKind::LightDir: glUniform3fv(s.location, 1, glm::value_ptr(u.lightDir)); break;
-        case UniformKind::LightColor: glUniform3fv(s.location, 1, glm::value_ptr(u.lightColor)); break;
-        case UniformKind::Light2Dir: glUniform3fv(s.location, 1, glm::value_ptr(u.light2Dir)); break;
-        case UniformKind::Light2Color: glUniform3fv(s.location, 1, glm::value_ptr(u.light2Color)); break;
-        case UniformKind::Ambient: glUniform3fv(s.location, 1, glm::value_ptr(u.ambient)); break;
-        case UniformKind::FogColor: glUniform3fv(s.location, 1, glm::value_ptr(u.fogColor)); break;
+        case UniformKind::CameraPos: vec3(s, u.cameraPos); break;
+        case UniformKind::Time: scalar(s, u.time); break;
+        case UniformKind::ScreenSize: vec2(s, u.screenSize); break;
+        case UniformKind::LightDir: vec3(s, u.lightDir); break;
+        case UniformKind::LightColor: vec3(s, u.lightColor); break;
+        case UniformKind::Light2Dir: vec3(s, u.light2Dir); break;
+        case UniformKind::Light2Color: vec3(s, u.light2Color); break;
+        case UniformKind::Ambient: vec3(s, u.ambient); break;
+        case UniformKind::FogColor: vec3(s, u.fogColor); break;
         case UniformKind::FogRamp: {
           // Fog rises from 0 at the start distance to 1 at the end: per unit of distance, and at 0.
           const float span = u.fogRange.y - u.fogRange.x;
-          if (span > 1e-6f) glUniform2f(s.location, 1.0f / span, -u.fogRange.x / span);
-          else glUniform2f(s.location, 0.0f, 0.0f);
+          vec2(s, span > 1e-6f ? Vec2(1.0f / span, -u.fogRange.x / span) : Vec2(0.0f, 0.0f));
           break;
         }
-        case UniformKind::ShadowMap:
-          glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-          glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-          break;
-        case UniformKind::ShadowMatrix: glUniformMatrix4fv(s.location, 1, GL_FALSE, glm::value_ptr(u.shadowMatrix)); break;
-        case UniformKind::ShadowStrength: glUniform1f(s.location, shadowSize_ > 1 ? u.shadowStrength : 0.0f); break;
-        case UniformKind::ShadowBias: glUniform1f(s.location, u.shadowBias); break;
-        case UniformKind::Bones:
-          glUniformMatrix4fv(s.location, std::min(boneCount, kMaxSkinBones), GL_FALSE, glm::value_ptr(bones[0]));
-          break;
-        case UniformKind::ParamFloat: glUniform1f(s.location, material.GetFloat(s.param)); break;
-        case UniformKind::ParamVector: {
-          Vec4 v = material.GetVector(s.param);
-          glUniform4f(s.location, v.x, v.y, v.z, v.w);
-          break;
-        }
+        case UniformKind::ShadowMap: BindDrawTexture(kShadowUnit, shadowTexture_); break;
+        case UniformKind::ShadowMatrix: matrix4(s, &u.shadowMatrix); break;
+        case UniformKind::ShadowStrength: scalar(s, shadowSize_ > 1 ? u.shadowStrength : 0.0f); break;
+        case UniformKind::ShadowBias: scalar(s, u.shadowBias); break;
+        case UniformKind::Bones: matrix4(s, bones, std::min(boneCount, kMaxSkinBones)); break;
+        case UniformKind::ParamFloat: scalar(s, material.GetFloat(s.param)); break;
+        case UniformKind::ParamVector: vec4(s, material.GetVector(s.param)); break;
         case UniformKind::ParamTexture: {
           const Texture* t = TextureFor(s.param, material, shader, settings, hold);
-          // Uploading binds on a unit of its own, so it comes before this unit is made active.
-          const GLuint name = EnsureTexture(*t);
-          glActiveTexture(GL_TEXTURE0 + GLenum(s.unit));
-          glBindTexture(GL_TEXTURE_2D, name);
+          // Uploading binds on a unit of its own, so it comes before this unit's binding.
+          BindDrawTexture(s.unit, EnsureTexture(*t));
           break;
         }
         case UniformKind::ParamTexelSize: {
           const Texture* t = TextureFor(s.param, material, shader, settings, hold);
-          float w = float(std::max(t->width(), 1)), h = float(std::max(t->height(), 1));
-          glUniform4f(s.location, 1 / w, 1 / h, w, h);
+          const float w = float(std::max(t->width(), 1)), h = float(std::max(t->height(), 1));
+          vec4(s, Vec4(1 / w, 1 / h, w, h));
           break;
         }
         case UniformKind::Unknown: break;
@@ -586,8 +759,7 @@ class GlDevice final : public GpuDevice {
       return EnsureTexture(*Builtin("white"));
     }
     if (!h.name) glGenTextures(1, &h.name);
-    glActiveTexture(GL_TEXTURE0 + 15);
-    glBindTexture(GL_TEXTURE_2D, h.name);
+    BindTexture(kUploadUnit, h.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Alpha8: one byte a pixel, read by shaders as white with that alpha (the swizzle, set one
     // channel at a time as GLES 3 has it, is reset for RGBA in case the name held alpha before).
@@ -622,8 +794,7 @@ class GlDevice final : public GpuDevice {
     depth.kind = GpuKind::Renderbuffer;
     color.device = fbo.device = depth.device = generation();
     glGenTextures(1, &color.name);
-    glActiveTexture(GL_TEXTURE0 + 15);
-    glBindTexture(GL_TEXTURE_2D, color.name);
+    BindTexture(kUploadUnit, color.name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     Sampling(rt);
     glGenFramebuffers(1, &fbo.name);
@@ -722,6 +893,11 @@ class GlDevice final : public GpuDevice {
   }
 
   GLuint emptyVao_ = 0;
+  GLuint samplesQuery_ = 0;
+  bool countingSamples_ = false;
+  GLuint bound_[kUnits] = {};  // the texture each unit holds
+  int activeUnit_ = 0;
+  bool stateCache_ = true;
   GLuint screenFbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
@@ -729,6 +905,8 @@ class GlDevice final : public GpuDevice {
   int targetW_ = 0, targetH_ = 0;
   int viewport_[4] = {0, 0, 0, 0};
   bool scissorOn_ = false;
+  bool rowClip_ = false;
+  int rowClipFirst_ = 0, rowClipCount_ = 0;
   int colorMask_ = -1, depthWrite_ = -1;
   int stencilWriteMask_ = -1;
   float maxAnisotropy_ = 1;  // 1: the GPU has no anisotropic filtering

@@ -130,7 +130,7 @@ void RenderSystem::Simulate() {
 
 void RenderSystem::RenderFrame() {
   frameStats_ = {};
-  device_->TakeDrawCalls();  // the stats count this pass only
+  device_->BeginCounting(countSamples_ && drawing_);  // the stats count this pass only
   scanFrame_ = ~0ull;
   ScanScene();
   Simulate();
@@ -152,7 +152,9 @@ void RenderSystem::RenderFrame() {
       ++frameStats_.hiddenCameras;
       continue;
     }
+    CoveredRows(cameras, i);
     RenderCamera(*camera, camera->replacementShader().get(), camera->replacementTag());
+    clipCount_ = -1;
     // What a camera drew into a texture starts drawing now, while the CPU prepares the rest.
     if (camera->target()) device_->Flush();
   }
@@ -181,15 +183,46 @@ void RenderSystem::RenderFrame() {
     PopContext();
   }
   pool_.EndFrame();
-  frameStats_.drawCalls = device_->TakeDrawCalls();
+  frameStats_.device = device_->TakeCounters();
+  frameStats_.drawCalls = frameStats_.device.drawCalls;
   stats_ = frameStats_;
 }
 
 void RenderSystem::CoverScreen(const Camera* camera) {
   const uint64_t frame = engine_->clock().frameCount();
-  if (cover_.frame != frame) cover_ = {frame, false, {}};
+  if (cover_.frame != frame) cover_ = {frame, false, {}, {}};
   if (camera) cover_.cameras.push_back(camera);
   else cover_.overlay = true;
+}
+
+void RenderSystem::CoverScreenRows(const Camera* camera, int bottom, int top) {
+  const uint64_t frame = engine_->clock().frameCount();
+  if (cover_.frame != frame) cover_ = {frame, false, {}, {}};
+  cover_.rows.push_back({camera, std::max(bottom, 0), std::max(top, 0)});
+}
+
+// The rows of the screen that cameras[index] need not draw: those covered by something opaque
+// drawn after it (by the screen overlay, or with a later camera), when it draws straight to
+// the screen over the whole of it.
+void RenderSystem::CoveredRows(const std::vector<Camera*>& cameras, size_t index) {
+  clipCount_ = -1;
+  const Camera& camera = *cameras[index];
+  const uint64_t frame = engine_->clock().frameCount();
+  if (camera.target() || cover_.frame != frame || cover_.rows.empty()) return;
+  const ViewportRect& r = camera.rect;
+  if (r.x > 0 || r.y > 0 || r.x + r.width < 1 || r.y + r.height < 1) return;
+  int bottom = 0, top = 0;
+  for (const Cover::Rows& rows : cover_.rows) {
+    const bool later = !rows.camera || std::find(cameras.begin() + std::ptrdiff_t(index) + 1, cameras.end(),
+                                                 rows.camera) != cameras.end();
+    if (!later) continue;
+    bottom = std::max(bottom, rows.bottom);
+    top = std::max(top, rows.top);
+  }
+  const int height = engine_->Get<Screen>().height;
+  if (bottom + top <= 0 || bottom + top >= height) return;
+  clipFirst_ = bottom;
+  clipCount_ = height - bottom - top;
 }
 
 // Whether the picture of cameras[index] is painted over before anyone sees it: by a later camera
@@ -241,6 +274,9 @@ void RenderSystem::RenderCamera(Camera& camera, const Shader* replacement, const
   if (!drawing_) return;
   ScanScene();
   const int pw = camera.pixelWidth(), ph = camera.pixelHeight();
+  // This camera's own (a camera rendered from inside it draws all of its rows).
+  const int clipFirst = clipFirst_, clipCount = clipCount_;
+  clipCount_ = -1;
   if (pw <= 0 || ph <= 0) return;
   ++frameStats_.cameras;
   auto listeners = camera.object().GetComponents<CameraListener>();
@@ -295,6 +331,11 @@ void RenderSystem::RenderCamera(Camera& camera, const Shader* replacement, const
     device_->SetViewport(0, 0, pw, ph);
   } else {
     BindCameraTarget(camera);
+    // Rows an opaque interface covers later are neither cleared nor drawn.
+    if (clipCount >= 0 && !replacement) {
+      device_->SetRowClip(true, clipFirst, clipCount);
+      frameStats_.rowsLeftAlone += ph - clipCount;
+    }
   }
 
   // Clear. The sky is drawn after the opaque draws, only where nothing covers it.
@@ -336,6 +377,7 @@ void RenderSystem::RenderCamera(Camera& camera, const Shader* replacement, const
   if (sky) DrawSky(camera);
   DrawCommands(firstTransparent, commands.end(), base, replacement, tag);
   lastDraws_ = commands;
+  device_->SetRowClip(false, 0, 0);
 
   if (!effects.empty()) {
     effectCamera_ = &camera;

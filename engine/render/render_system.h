@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/device.h"
 #include "engine/render/renderable.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -53,6 +54,8 @@ struct RenderStats {
   int shadowCasters = 0;
   int idleCameras = 0;  // cameras into a texture that nothing showed, not drawn
   int hiddenCameras = 0;  // cameras whose whole picture something drawn later covers, not drawn
+  int rowsLeftAlone = 0;  // screen rows cameras did not draw: an opaque interface covers them later
+  DeviceCounters device;  // what the device sent for the frame (device.drawCalls == drawCalls)
 };
 
 class RenderSystem : public Subsystem {
@@ -87,9 +90,16 @@ class RenderSystem : public Subsystem {
   // screen overlay, after every camera), so the screen cameras drawn before it need not draw.
   // The interface calls this as it builds, before the cameras draw.
   void CoverScreen(const Camera* camera);
+  // For this frame only: rows of the screen (bottom: the `bottom` lowest, top: the `top` highest)
+  // are covered by something opaque drawn with `camera` (null: the screen overlay), so the screen
+  // cameras drawn before it leave them alone.
+  void CoverScreenRows(const Camera* camera, int bottom, int top);
 
   // Last frame's counters.
   const RenderStats& stats() const { return stats_; }
+  // Counts the samples each frame passes (RenderStats::device.samplesPassed); the frame then
+  // waits for the GPU to finish, so this is for measuring only.
+  void SetCountSamples(bool on) { countSamples_ = on; }
   // The sorted draws of the last camera render (tests and tools).
   const std::vector<DrawCommand>& lastDraws() const { return lastDraws_; }
   // The camera whose image effects are running (for Graphics::Blit to a null destination).
@@ -120,6 +130,7 @@ class RenderSystem : public Subsystem {
   Engine* engine_;
   bool headless_;
   bool drawing_ = true;
+  bool countSamples_ = false;
   std::unique_ptr<GpuDevice> device_;
   RenderTexturePool pool_;
   // One context per nesting level (a camera rendered from inside another's Render()).
@@ -133,7 +144,15 @@ class RenderSystem : public Subsystem {
     uint64_t frame = ~0ull;
     bool overlay = false;  // by the screen overlay
     std::vector<const Camera*> cameras;
+    struct Rows {
+      const Camera* camera;  // null: the screen overlay
+      int bottom, top;
+    };
+    std::vector<Rows> rows;
   } cover_;
+  // The rows the camera being drawn may leave alone (first, count; count < 0: all rows).
+  int clipFirst_ = 0, clipCount_ = -1;
+  void CoveredRows(const std::vector<Camera*>& cameras, size_t index);
   RenderStats stats_, frameStats_;
   std::vector<DrawCommand> lastDraws_;
   Camera* effectCamera_ = nullptr;

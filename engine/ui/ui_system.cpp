@@ -405,8 +405,10 @@ class CanvasBuilder {
     Rect bounds = Rect::MinMax(lo, hi);
     const Texture* texture = g.mainTexture();
     if (!texture) texture = ui_.whiteTexture();
-    if (!marksStencil && s.stencil == 0 && !s.clip && !g.material && g.OpaqueTexels() && CoversScreen(bounds))
-      CoverWhatCameBefore();
+    if (!marksStencil && s.stencil == 0 && !s.clip && !g.material && g.OpaqueTexels() && OpaqueRect(bounds)) {
+      if (CoversScreen(bounds)) CoverWhatCameBefore();
+      else CoverRows(bounds);
+    }
     texture->MarkShown(frame_);
     size_t index = BatchFor(material, texture, bounds);
     bounds_[index].push_back(bounds);
@@ -422,17 +424,39 @@ class CanvasBuilder {
     vertices += int(staged_.size());
   }
 
-  // An opaque plain rectangle over the whole of a screen canvas: its staged geometry is one quad
-  // on the bounds' corners, every vertex opaque.
-  bool CoversScreen(const Rect& bounds) const {
-    if (!coverable_ || staged_.size() != 4 || stagedIndices_.size() != 6) return false;
+  // The whole of a screen canvas (null: not one).
+  const Rect* ScreenCanvasRect() const {
+    if (!coverable_) return nullptr;
     const RectTransform* rt = canvas_.object().GetComponent<RectTransform>();
-    if (!rt) return false;
-    const Rect& whole = rt->rect();
+    return rt && rt->rect().width > 0 && rt->rect().height > 0 ? &rt->rect() : nullptr;
+  }
+
+  // An opaque plain rectangle over the whole of a screen canvas.
+  bool CoversScreen(const Rect& bounds) const {
+    const Rect* whole = ScreenCanvasRect();
     const float e = 0.01f;
-    if (whole.width <= 0 || bounds.xMin() > whole.xMin() + e || bounds.yMin() > whole.yMin() + e ||
-        bounds.xMax() < whole.xMax() - e || bounds.yMax() < whole.yMax() - e)
-      return false;
+    return whole && bounds.xMin() <= whole->xMin() + e && bounds.yMin() <= whole->yMin() + e &&
+           bounds.xMax() >= whole->xMax() - e && bounds.yMax() >= whole->yMax() - e;
+  }
+
+  // An opaque plain rectangle across the whole width of a screen canvas, along its bottom or its
+  // top edge: the screen cameras drawn before leave those rows alone (whole rows only).
+  void CoverRows(const Rect& bounds) {
+    const Rect* whole = ScreenCanvasRect();
+    const float e = 0.01f;
+    if (!whole || bounds.xMin() > whole->xMin() + e || bounds.xMax() < whole->xMax() - e) return;
+    auto* rs = ui_.engine_->Find<RenderSystem>();
+    if (!rs) return;
+    const float rows = float(ui_.engine_->Get<Screen>().height) / whole->height;
+    const int bottom = bounds.yMin() <= whole->yMin() + e ? int(std::floor((bounds.yMax() - whole->yMin()) * rows + e)) : 0;
+    const int top = bounds.yMax() >= whole->yMax() - e ? int(std::floor((whole->yMax() - bounds.yMin()) * rows + e)) : 0;
+    if (bottom > 0 || top > 0) rs->CoverScreenRows(canvas_.IsScreenOverlay() ? nullptr : canvas_.camera(), bottom, top);
+  }
+
+  // Staged geometry that is one quad on the bounds' corners, every vertex opaque.
+  bool OpaqueRect(const Rect& bounds) const {
+    if (staged_.size() != 4 || stagedIndices_.size() != 6) return false;
+    const float e = 0.01f;
     int corners = 0;
     for (const ClipVertex& v : staged_) {
       if (v.c.a < 1) return false;

@@ -106,6 +106,13 @@ void Autoplay::Finish(int exitCode) {
 void Autoplay::Update() {
   if (done_) return;
   if (!residentAtSettled_ && played_ >= kSettledLevels) residentAtSettled_ = engine::ResidentBytes();
+  if (memoryEvery > 0 && played_ >= reportedMemoryAt_ + memoryEvery) {
+    reportedMemoryAt_ = played_ - played_ % memoryEvery;
+    char line[64];
+    std::snprintf(line, sizeof line, "autoplay: resident %.1f MB after %d levels",
+                  double(engine::ResidentBytes()) / (1024.0 * 1024.0), played_);
+    Report(line);
+  }
   const std::string state = Act();
   const double now = engine().clock().time();
   const auto wall = std::chrono::steady_clock::now();

@@ -3,7 +3,8 @@
 // buttons through the real pointer input, hands each level to its kind's bot, takes the offers
 // a player takes (the double reward on every other win, one second chance per level, the reward
 // chain's videos), prints one line per level and a summary, and stops with an error when the
-// game stays in one state too long.
+// game stays in one state too long. `lockup --soak N` does the same in a window, printing the
+// resident size every 50 levels.
 
 #include <chrono>
 #include <functional>
@@ -36,6 +37,7 @@ class Autoplay : public engine::Component {
   // without a clock (darts, the police search) may take a patient player a minute or two.
   double stuckAfter = 180;
   double stuckAfterWall = 60;
+  int memoryEvery = 0;     // above 0: a line with the resident size every this many levels
   std::function<void(const std::string&)> print;  // one line of the report
   // Set: the first outcome (won or not, seconds since play) is handed here and the run ends there.
   std::function<void(bool won, double seconds)> onFirstResult;
@@ -69,6 +71,7 @@ class Autoplay : public engine::Component {
   // The memory a soak run compares its end with: by then every kind and screen was met.
   static constexpr int kSettledLevels = 100;
   size_t residentAtSettled_ = 0;
+  int reportedMemoryAt_ = 0;  // levels played at the last resident-size line
   std::unique_ptr<AutoplayBot> bot_;
   int played_ = 0, won_ = 0, lost_ = 0, skipped_ = 0;
   int levelNumber_ = 0;

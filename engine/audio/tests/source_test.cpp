@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/device.h"
 #include "engine/audio/module.h"
 #include "engine/content/registry.h"
 #include "engine/content/tests/fixtures.h"
@@ -305,6 +307,7 @@ TEST(AudioSystem, ANoDeviceStartPrintsNothingButTheLog) {
     EngineSetup windowed;
     windowed.headless = false;
     InstallAudio(engine, windowed);
+    engine.Get<AudioSystem>().FinishOpening();
     device = engine.Get<AudioSystem>().hasDevice();
     if (!device) {
       EXPECT_TRUE(log.Contains("No audio device"));
@@ -332,6 +335,7 @@ TEST(AudioSystem, WithoutAnAudioDeviceFallsBackToTheClockWithAWarning) {
   EngineSetup windowed;
   windowed.headless = false;
   InstallAudio(engine, windowed);
+  engine.Get<AudioSystem>().FinishOpening();
   ::unsetenv("SDL_AUDIODRIVER");
   AudioSystem& audio = engine.Get<AudioSystem>();
   EXPECT_FALSE(audio.hasDevice());
@@ -356,6 +360,7 @@ TEST(AudioSystem, SdlDevicePullsSoundOnItsOwnThread) {
   EngineSetup windowed;
   windowed.headless = false;
   InstallAudio(engine, windowed);
+  engine.Get<AudioSystem>().FinishOpening();
   ::unsetenv("SDL_AUDIODRIVER");
   AudioSystem& audio = engine.Get<AudioSystem>();
   if (!audio.hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
@@ -369,6 +374,56 @@ TEST(AudioSystem, SdlDevicePullsSoundOnItsOwnThread) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GT(s->time(), 0.0f);
   EXPECT_TRUE(s->isPlaying());
+  engine.Shutdown();
+}
+
+// A device that opens only when the test lets it, and counts what it was told.
+struct GatedDevice : AudioDevice {
+  std::string name() const override { return "gated"; }
+  int sampleRate() const override { return 48000; }
+  void Start() override { started = true; }
+  void Close() override {}
+  bool started = false;
+};
+
+TEST(AudioSystem, FramesGoOnWhileTheDeviceOpensAndTheFirstSoundPlaysOnTime) {
+  TempDir dir;
+  dir.Write("Audio/second.wav", ConstantWav(44100, 44100, 8192));
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  GatedDevice* device = nullptr;
+  Engine engine;
+  InstallContent(engine, {dir.path()});
+  AudioSystem& audio = engine.Add<AudioSystem>(engine, [&, open](Mixer&, std::string&) -> std::unique_ptr<AudioDevice> {
+    open.wait();
+    auto d = std::make_unique<GatedDevice>();
+    device = d.get();
+    return d;
+  });
+  engine.Get<Resources>().RegisterLoader<AudioClip>(
+      {".wav"}, [](const std::filesystem::path& file, Resources&, std::string& error) { return LoadClip(file, error); });
+  auto* s = engine.scene().CreateObject("Speaker").AddComponent<AudioSource>();
+  s->playOnAwake = false;
+  s->SetClip(engine.Get<Resources>().Load<AudioClip>("Audio/second"));
+  s->Play();
+  // Half a second of frames while the device is still opening: the clip moves on with the clock.
+  for (int i = 0; i < 30; ++i) engine.Frame(kFrame);
+  EXPECT_TRUE(audio.opening());
+  EXPECT_FALSE(audio.hasDevice());
+  EXPECT_NEAR(s->time(), 0.5f, 0.02f);
+  gate.set_value();
+  audio.FinishOpening();
+  ASSERT_TRUE(audio.hasDevice());
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->started);
+  EXPECT_EQ(audio.mixer().sampleRate(), 48000);
+  // The device takes the clip on from where it had got to, and hears it.
+  engine.Frame(kFrame);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 0.5f, 0.02f);
+  float out[2] = {0, 0};
+  audio.mixer().Mix(out, 1);
+  EXPECT_GT(out[0], 0.1f);
   engine.Shutdown();
 }
 

@@ -4,9 +4,12 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/render/camera.h"
+#include "engine/render/device.h"
+#include "engine/render/render_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "window_fixture.h"
@@ -84,6 +87,82 @@ TEST_F(DeviceInAWindow, MeshesWithAndWithoutBonesShareTheSkinnableProgramAndLand
   EXPECT_GT(At(3, -2), 0) << "the skinned box at its bone";
   EXPECT_EQ(At(-3, 2), 0) << "the plain box is gone";
   EXPECT_EQ(At(0, 0), 0);
+}
+
+TEST_F(DeviceInAWindow, HeldUniformsAndBindingsAreNotSentAgainAndThePictureIsTheSame) {
+  // A row of boxes of two colours: the shared light, camera and material values repeat per draw.
+  std::vector<SceneObject*> boxes;
+  for (int i = 0; i < 6; ++i) {
+    SceneObject& box = engine_->scene().CreateObject("Box");
+    box.transform().SetLocalPosition({-4.5f + 1.8f * float(i), 0, float(i % 2) * 2 - 1});
+    MeshFilter* f = box.AddComponent<MeshFilter>();
+    f->shape = MeshShape::Box;
+    f->size = {1, 0.5f, 1};
+    f->color = i % 2 ? Color(0.9f, 0.3f, 0.2f, 1) : Color(0.2f, 0.5f, 0.9f, 1);
+    box.AddComponent<MeshRenderer>();
+    boxes.push_back(&box);
+  }
+  GpuDevice& device = engine_->Get<RenderSystem>().device();
+  Draw();  // programs built, meshes uploaded
+  device.SetStateCache(false);
+  Draw();
+  const DeviceCounters everything = engine_->Get<RenderSystem>().stats().device;
+  const std::vector<uint8_t> sentAll = rgba_;
+  device.SetStateCache(true);
+  Draw();
+  const DeviceCounters cached = engine_->Get<RenderSystem>().stats().device;
+  EXPECT_EQ(rgba_, sentAll) << "the same picture";
+  EXPECT_EQ(cached.drawCalls, everything.drawCalls);
+  EXPECT_GT(everything.uniformRepeats, 0);
+  EXPECT_EQ(cached.uniformRepeats, 0);
+  EXPECT_EQ(cached.textureRepeats, 0);
+  EXPECT_EQ(cached.uniformSets, everything.uniformSets) << "the same values asked for";
+  EXPECT_LE(cached.apiCalls, everything.apiCalls - everything.uniformRepeats - everything.textureRepeats);
+
+  // A value that changes is still sent: the moved box shows where it went.
+  const int before = At(4.5f, -3);
+  boxes[5]->transform().SetLocalPosition({4.5f, 0, -3});
+  Draw();
+  EXPECT_EQ(before, 0);
+  EXPECT_GT(At(4.5f, -3), 0);
+  EXPECT_EQ(At(4.5f, 1), 0) << "not where it stood";
+}
+
+TEST_F(DeviceInAWindow, RowsAnOpaqueInterfaceCoversLaterAreNeitherClearedNorDrawn) {
+  // A floor under the whole view: every pixel is one sample of it.
+  SceneObject& floor = engine_->scene().CreateObject("Floor");
+  MeshFilter* f = floor.AddComponent<MeshFilter>();
+  f->shape = MeshShape::Box;
+  f->size = {30, 0.5f, 30};
+  floor.AddComponent<MeshRenderer>()->castShadows = false;
+  RenderSystem& render = engine_->Get<RenderSystem>();
+  render.SetCountSamples(true);
+  Draw();
+  const int64_t whole = render.stats().device.samplesPassed;
+  const std::vector<uint8_t> full = rgba_;
+  ASSERT_EQ(whole, int64_t(width_) * height_);
+
+  struct Case {
+    int bottom, top;
+    int64_t drawnRows;  // of the window's height
+  };
+  const int h = height_;
+  for (const Case& c : {Case{40, 0, h - 40}, Case{0, 25, h - 25}, Case{30, 20, h - 50}, Case{h, 0, h}}) {
+    Subscription cover = engine_->scheduler().On(Phase::Animation, [&] { render.CoverScreenRows(nullptr, c.bottom, c.top); });
+    Draw();
+    cover.Dispose();
+    EXPECT_EQ(render.stats().device.samplesPassed, c.drawnRows * width_) << c.bottom << " " << c.top;
+    // The rows drawn are as they were (rows of rgba_ start at the top).
+    const size_t row = size_t(width_) * 4;
+    const size_t first = c.drawnRows == h ? 0 : size_t(c.top), last = c.drawnRows == h ? size_t(h) : size_t(h - c.bottom);
+    EXPECT_TRUE(std::equal(rgba_.begin() + std::ptrdiff_t(first * row), rgba_.begin() + std::ptrdiff_t(last * row),
+                           full.begin() + std::ptrdiff_t(first * row)))
+        << c.bottom << " " << c.top;
+  }
+  // Asked for by nothing, the next frame draws every row again.
+  Draw();
+  EXPECT_EQ(render.stats().device.samplesPassed, whole);
+  render.SetCountSamples(false);
 }
 
 }  // namespace

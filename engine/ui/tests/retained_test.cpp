@@ -202,4 +202,41 @@ TEST(UiAtlas, ADecodeStartedEarlyGivesTheSameImageAndItsPixelsGoOnceUploaded) {
 }
 
 }  // namespace
+
+// An opaque plain band across the whole width at the bottom or top of a screen canvas: the
+// cameras drawn before it leave those rows alone (whole rows only).
+TEST(UiCovering, AnOpaqueBandAlongAnEdgeLeavesItsRowsToTheInterface) {
+  struct Case {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pos, size;
+    float alpha;
+    RenderMode mode;
+    int rows;  // left alone, over both cameras
+  } cases[] = {
+      {"bottom, overlay: both cameras", {0, 0}, {1, 0}, {0, 55}, {0, 110}, 1, RenderMode::ScreenSpaceOverlay, 220},
+      {"top, the interface's camera: the world's", {0, 1}, {1, 1}, {0, -50}, {0, 100}, 1, RenderMode::ScreenSpaceCamera, 100},
+      {"a part row: whole rows only", {0, 0}, {1, 0}, {0, 20.25f}, {0, 40.5f}, 1, RenderMode::ScreenSpaceCamera, 40},
+      {"see-through", {0, 0}, {1, 0}, {0, 55}, {0, 110}, 0.9f, RenderMode::ScreenSpaceOverlay, 0},
+      {"not the whole width", {0, 0}, {1, 0}, {0, 55}, {-4, 110}, 1, RenderMode::ScreenSpaceOverlay, 0},
+      {"off both edges", {0, 0.5f}, {1, 0.5f}, {0, 0}, {0, 110}, 1, RenderMode::ScreenSpaceOverlay, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiEngine ue(720, 1280, true);
+    ue.scene().CreateObject("World").AddComponent<Camera>();
+    Camera& uiCamera = ue.MakeUiCamera();
+    uiCamera.depth = 10;
+    Canvas& canvas = ue.MakeCanvas("Canvas", c.mode);
+    RectTransform& band = ue.Widget(canvas.transform(), "Band", c.anchorMin, c.anchorMax, c.pos, c.size);
+    band.object().GetComponent<Image>()->color = Color(0.1f, 0.2f, 0.3f, c.alpha);
+    ue.Step();
+    const RenderStats& stats = ue.engine.Get<RenderSystem>().stats();
+    EXPECT_EQ(stats.cameras, 2);
+    EXPECT_EQ(stats.rowsLeftAlone, c.rows);
+    band.object().SetActive(false);  // gone: every row is drawn again from the next frame
+    ue.Step();
+    EXPECT_EQ(ue.engine.Get<RenderSystem>().stats().rowsLeftAlone, 0);
+  }
+}
+
 }  // namespace engine::uitest

@@ -91,6 +91,21 @@ TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
   EXPECT_EQ(run.driver->visits().at("Reward"), 1) << "the lucky chest after level 3";
 }
 
+// The soak's lines: the resident size after every `memoryEvery` levels, between the level lines.
+TEST(Autoplay, PrintsTheResidentSizeEveryFewLevels) {
+  StandInKind kind([] { return std::make_unique<StandInBot>(false); });
+  AutoRun run(5);
+  run.driver->memoryEvery = 2;
+  ASSERT_TRUE(run.RunToTheEnd());
+  std::vector<std::string> memory;
+  for (const std::string& line : run.lines)
+    if (line.rfind("autoplay: resident ", 0) == 0) memory.push_back(line);
+  ASSERT_EQ(memory.size(), 2u);
+  EXPECT_NE(memory[0].find(" MB after 2 levels"), std::string::npos) << memory[0];
+  EXPECT_NE(memory[1].find(" MB after 4 levels"), std::string::npos) << memory[1];
+  EXPECT_EQ(run.lines[2], memory[0]) << "after the second level's line";
+}
+
 TEST(Autoplay, RetriesALossAndCountsIt) {
   StandInBot::attempts = 0;
   StandInKind kind([] { return std::make_unique<StandInBot>(true); });
