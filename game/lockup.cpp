@@ -127,7 +127,7 @@ engine::GameDefinition Definition() {
   game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop",
                    [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; }},
                   {"--soak", "N", "play N levels with bots in a window, printing the resident size every 50", false, "",
-                    [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; }},
+                   [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; }},
                   {"--show", "SCREEN", "open one screen for a look (main, game, play, win, loss, second, settings, rate, quit, "
                                        "progress, keychest, luckychest, store)", false, "",
                    [](const std::string& v) { return ScreenReview::Known(v) ? std::string() : "is no screen"; }},
