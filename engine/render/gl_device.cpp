@@ -382,13 +382,14 @@ class GlDevice final : public GpuDevice {
   }
 
  private:
-  // Binds name on unit unless the unit holds it already.
+  // Makes unit the active one and binds name on it unless it holds it already. The unit is made
+  // active either way: an upload that follows writes to the active unit's texture.
   void BindTexture(int unit, GLuint name) {
-    if (bound_[unit] == name) return;
     if (activeUnit_ != unit) {
       glActiveTexture(GL_TEXTURE0 + GLenum(unit));
       activeUnit_ = unit;
     }
+    if (bound_[unit] == name) return;
     glBindTexture(GL_TEXTURE_2D, name);
     bound_[unit] = name;
   }

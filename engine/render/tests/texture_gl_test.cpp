@@ -82,6 +82,43 @@ TEST(TextureInAWindow, AnAlphaImageDrawsAsWhiteWithItsAlpha) {
   }
 }
 
+TEST(TextureInAWindow, AnImageChangedAfterOthersWereDrawnReachesItsOwnTextureOnly) {
+  // Two quads, red on the left and blue on the right; then the right one turns green. Its upload
+  // follows the left quad's draw on another unit: it must land in its own texture, not the one
+  // that draw left bound.
+  TextureWindow we;
+  ASSERT_TRUE(we.window) << "no display: run the test under xvfb-run";
+  Engine& engine = *we.engine;
+  auto shader = engine.Get<Resources>().Load<Shader>("Shaders/UI");
+  ASSERT_TRUE(shader);
+  we.Eye({0, 0, -5}, {0, 0, 0}, 1, {0, 0, 0, 1});
+  auto left = std::make_shared<Texture>(2, 2, Color(1, 0, 0, 1));
+  auto right = std::make_shared<Texture>(2, 2, Color(0, 0, 1, 1));
+  for (auto [texture, x] : {std::pair{left, -0.5f}, std::pair{right, 0.5f}}) {
+    SceneObject& quad = engine.scene().CreateObject("Quad");
+    quad.transform().SetLocalPosition({x, 0, 0});
+    quad.transform().SetLocalScale({0.9f, 1.8f, 1});
+    quad.AddComponent<MeshFilter>()->shape = MeshShape::Quad;
+    auto material = std::make_shared<Material>(shader);
+    material->SetMainTexture(texture);
+    MeshRenderer* r = quad.AddComponent<MeshRenderer>();
+    r->castShadows = false;
+    r->SetSharedMaterial(material);
+  }
+  ASSERT_TRUE(we.Draw());
+  const int y = we.h / 2, xl = we.w / 4, xr = we.w * 3 / 4;
+  ASSERT_GT(we.At(xl, y, 0), 200);
+  ASSERT_GT(we.At(xr, y, 2), 200);
+  for (int x = 0; x < 2; ++x)
+    for (int yy = 0; yy < 2; ++yy) right->SetPixel(x, yy, Color(0, 1, 0, 1));
+  right->Apply();
+  ASSERT_TRUE(we.Draw());
+  EXPECT_GT(we.At(xr, y, 1), 200) << "the right quad shows its new green";
+  EXPECT_LT(we.At(xr, y, 2), 50) << "not its old blue";
+  EXPECT_GT(we.At(xl, y, 0), 200) << "the left quad keeps its red";
+  EXPECT_LT(we.At(xl, y, 1), 50) << "no green written into it";
+}
+
 // The ground seen from 10 units straight above by an orthographic eye, 4 units from the centre
 // to each edge, with boxes and a sun to add.
 struct GroundFromAbove : TextureWindow {
