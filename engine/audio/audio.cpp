@@ -35,6 +35,7 @@ AudioSystem::AudioSystem(Engine& engine, DeviceOpener open, int voices)
   if (open) {
     opener_ = std::thread([this, open = std::move(open)] {
       openedDevice_ = open(*mixer_, openError_);
+      ReleaseAudioThreadState();
       opened_.store(true, std::memory_order_release);
     });
   }

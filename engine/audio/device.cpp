@@ -102,4 +102,6 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error
                                           have.freq);
 }
 
+void ReleaseAudioThreadState() { SDL_TLSCleanup(); }
+
 }  // namespace engine

@@ -26,5 +26,8 @@ class AudioDevice {
 // stopped: it touches the mixer only once started, so it may be opened on another thread.
 // Null with the reason on failure.
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error);
+// Frees what the sound library keeps for the calling thread (its last error): a thread that
+// opened the device calls it before it ends.
+void ReleaseAudioThreadState();
 
 }  // namespace engine
