@@ -3,6 +3,7 @@
 // an actor's drawn meshes as a camera sees them. For tests that check what covers what.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/bounds.h"
@@ -19,6 +20,18 @@
 #include "engine/ui/ui_system.h"
 
 namespace lockup::testing {
+
+// The two phone shapes every screen is checked at.
+struct Shape {
+  int width, height;
+};
+inline constexpr Shape kShapes[] = {{720, 1280}, {1080, 2340}};
+
+// A screen rectangle for a failure message: "[x,y wxh]".
+inline std::string Where(const engine::Rect& r) {
+  return "[" + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
+         std::to_string(int(r.height)) + "]";
+}
 
 // The phone's shape, as a window resized to it.
 inline void SetScreen(engine::testing::Harness& h, int width, int height) {

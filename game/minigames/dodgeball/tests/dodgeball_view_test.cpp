@@ -13,16 +13,6 @@ using namespace lockup::testing;
 
 namespace {
 
-struct Shape {
-  int width, height;
-};
-const Shape kShapes[] = {{720, 1280}, {1080, 2340}};
-
-std::string Where(const engine::Rect& r) {
-  return "[" + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
-         std::to_string(int(r.height)) + "]";
-}
-
 // The ground marker's line across the course frame: its crossing of row z.
 float CrossingAt(const engine::Transform& course, const engine::LineRenderer& marker, float z) {
   const engine::Vec3 a = course.InverseTransformPoint(marker.positions[0]);

@@ -14,16 +14,6 @@ using namespace lockup::testing;
 
 namespace {
 
-struct Shape {
-  int width, height;
-};
-const Shape kShapes[] = {{720, 1280}, {1080, 2340}};
-
-std::string Where(const engine::Rect& r) {
-  return "[" + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
-         std::to_string(int(r.height)) + "]";
-}
-
 const engine::Camera& Cam(Duel& f) { return *f.m().cam; }
 
 // The panels that may show over the duel.
