@@ -25,6 +25,12 @@ struct ContentCheck {
   bool Has(const std::string& text) const {
     return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != std::string::npos; });
   }
+  // Some error names the file and holds the text.
+  bool Has(const std::string& file, const std::string& text) const {
+    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+      return e.find(file) != std::string::npos && e.find(text) != std::string::npos;
+    });
+  }
   std::vector<std::string> errors;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/testing/support.h"
 #include "game/base/data_tables.h"
 #include "game/flow/global.h"
+#include "game/flow/mini_game_kind.h"
 #include "game/lockup.h"
 #include "game/services/audio_manager.h"
 
@@ -96,6 +97,17 @@ struct KindFixture {
     ASSERT_TRUE(Logged({Global::LevelRange(level), "level_try", std::to_string(level)}));
     host().ClearCalls();
   }
+
+  // The bot plays until the result screen shows; false when it has not within `seconds`.
+  bool PlayWithBot(AutoplayBot& bot, double seconds) {
+    return h.RunUntil(
+        [&] {
+          bot.Update(h.engine());
+          return h.Find("Canvas/Final") != nullptr;
+        },
+        seconds);
+  }
+  bool Won() { return h.Find("Canvas/Final/Completed") != nullptr; }
 
   std::vector<Event> Events() {
     std::vector<Event> out;

@@ -16,13 +16,8 @@ TEST(CupsBot, FollowsTheCoinInEveryVariantForTheSeeds) {
       s.StartPlaying();
       std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(4);
       ASSERT_TRUE(bot) << "the cup kind has a bot";
-      s.h.RunUntil(
-          [&] {
-            bot->Update(s.h.engine());
-            return s.h.Find("Canvas/Final") != nullptr;
-          },
-          30);
-      if (s.h.Find("Canvas/Final/Completed")) ++wins;
+      s.PlayWithBot(*bot, 30);
+      if (s.Won()) ++wins;
       EXPECT_EQ(bot->Summary(), "tapped the followed cup");
     }
     EXPECT_GE(wins, 9) << "variant " << variant;
@@ -41,12 +36,6 @@ TEST(CupsBot, TapsAgainWhenItsFingerMissedTheCups) {
     BotSkill::Set(s.h.engine(), shaky);
     s.StartPlaying();
     std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(4);
-    EXPECT_TRUE(s.h.RunUntil(
-        [&] {
-          bot->Update(s.h.engine());
-          return s.h.Find("Canvas/Final") != nullptr;
-        },
-        60))
-        << "a cup was chosen in the end";
+    EXPECT_TRUE(s.PlayWithBot(*bot, 60)) << "a cup was chosen in the end";
   }
 }

@@ -1,12 +1,12 @@
 // The content check knows what a cup level needs, and names the level's file with each problem.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
 
-#include "engine/content/validator.h"
-#include "engine/testing/harness.h"
 #include "engine/testing/support.h"
-#include "game/lockup.h"
+#include "game/minigames/tests/content_check.h"
+
+using lockup::testing::ContentCheck;
 
 TEST(CupsContentRule, NamesTheLevelAndTheField) {
   engine::testing::TempDir dir;
@@ -16,15 +16,8 @@ TEST(CupsContentRule, NamesTheLevelAndTheField) {
                     "swapInterval": 0.3}],
     "children": [{"name": "A", "components": [{"type": "BoxCollider"}, {"type": "HuanWeiZhiClicker"}]},
                  {"name": "B", "components": [{"type": "HuanWeiZhiClicker"}]}]})");
-  engine::testing::HarnessOptions o;
-  o.contentRoots = engine::ContentRootsFor(dir.path());
-  for (auto& root : engine::DefaultContentRoots()) o.contentRoots.push_back(root);
-  engine::testing::Harness h(lockup::Definition(), o);
-  auto report = h.engine().Get<engine::Validator>().Run(h.engine());
-  auto has = [&](const std::string& text) {
-    return std::any_of(report.errors.begin(), report.errors.end(),
-                       [&](const std::string& e) { return e.find("Level_4_9") != std::string::npos && e.find(text) != std::string::npos; });
-  };
+  const ContentCheck check(dir);
+  auto has = [&](const std::string& text) { return check.Has("Level_4_9", text); };
   EXPECT_TRUE(has("HuanWeiZhiManager: cups: the shuffle needs 3 cups, the level gives 2"));
   EXPECT_TRUE(has("HuanWeiZhiManager: cups: B has no collider for the tap's ray"));
   EXPECT_FALSE(has("cups: A has"));
@@ -32,5 +25,5 @@ TEST(CupsContentRule, NamesTheLevelAndTheField) {
   EXPECT_TRUE(has("HuanWeiZhiManager: parent: missing"));
   EXPECT_TRUE(has("HuanWeiZhiManager: swapInterval: a swap must end before the next starts"));
   if (::testing::Test::HasFailure())
-    for (auto& e : report.errors) std::printf("%s\n", e.c_str());
+    for (auto& e : check.errors) std::printf("%s\n", e.c_str());
 }

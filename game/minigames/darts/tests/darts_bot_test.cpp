@@ -15,15 +15,10 @@ TEST(DartsBot, WinsEveryLevelForNineOfTenSeeds) {
       f.StartPlaying();
       auto bot = std::make_unique<DartsBot>();
       ASSERT_TRUE(bot);
-      const bool ended = f.h.RunUntil(
-          [&] {
-            bot->Update(f.h.engine());
-            return f.h.Find("Canvas/Final") != nullptr;
-          },
-          150);
+      const bool ended = f.PlayWithBot(*bot, 150);
       ASSERT_TRUE(ended) << asset << " seed " << seed << " never ended: " << bot->Summary();
       f.h.Advance(0.5);
-      if (f.h.Find("Canvas/Final/Completed")) ++wins;
+      if (f.Won()) ++wins;
       else {
         std::printf("%s seed %d lost: %s, throws", asset, int(seed), bot->Summary().c_str());
         for (int t : f.m().Throws()) std::printf(" %d", t);

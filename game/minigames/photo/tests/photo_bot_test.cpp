@@ -15,13 +15,8 @@ TEST(PhotoBot, TakesTheAskedPhotosInEveryVariantForTheSeeds) {
       s.StartPlaying();
       std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(7);
       ASSERT_TRUE(bot) << "the photo kind has a bot";
-      s.h.RunUntil(
-          [&] {
-            bot->Update(s.h.engine());
-            return s.h.Find("Canvas/Final") != nullptr;
-          },
-          30);
-      if (s.h.Find("Canvas/Final/Completed")) ++wins;
+      s.PlayWithBot(*bot, 30);
+      if (s.Won()) ++wins;
       EXPECT_EQ(s.m().curOrder, s.m().matchOrder);
     }
     EXPECT_GE(wins, 9) << "variant " << variant;

@@ -16,15 +16,10 @@ TEST(RubbishBot, WinsEveryLevelForNineOfTenSeeds) {
       f.StartPlaying();
       std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(9);
       ASSERT_TRUE(bot);
-      const bool ended = f.h.RunUntil(
-          [&] {
-            bot->Update(f.h.engine());
-            return f.h.Find("Canvas/Final") != nullptr;
-          },
-          50);
+      const bool ended = f.PlayWithBot(*bot, 50);
       ASSERT_TRUE(ended) << asset << " seed " << seed << " never ended: " << bot->Summary();
       f.h.Advance(0.5);
-      if (f.h.Find("Canvas/Final/Completed")) ++wins;
+      if (f.Won()) ++wins;
       else std::printf("%s seed %d lost: %s, bin %d\n", asset, int(seed), bot->Summary().c_str(), f.m().index);
     }
     EXPECT_GE(wins, 9) << asset;
