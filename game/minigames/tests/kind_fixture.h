@@ -98,12 +98,13 @@ struct KindFixture {
     host().ClearCalls();
   }
 
-  // The bot plays until the result screen shows; false when it has not within `seconds`.
-  bool PlayWithBot(AutoplayBot& bot, double seconds) {
+  // The bot plays until `shown` (by default the result screen) is on show; false when it is not
+  // within `seconds`.
+  bool PlayWithBot(AutoplayBot& bot, double seconds, std::string_view shown = "Canvas/Final") {
     return h.RunUntil(
         [&] {
           bot.Update(h.engine());
-          return h.Find("Canvas/Final") != nullptr;
+          return h.Find(shown) != nullptr;
         },
         seconds);
   }

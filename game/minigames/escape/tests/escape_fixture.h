@@ -80,13 +80,7 @@ struct Escape : KindFixture {
   // Plays with the kind's bot, through the pointer, until the result screen shows `result`.
   bool BotPlaysTo(const char* result, double timeout = 60) {
     std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(10);
-    if (!bot) return false;
-    return h.RunUntil(
-        [&] {
-          bot->Update(h.engine());
-          return h.Find(result) != nullptr;
-        },
-        timeout);
+    return bot && PlayWithBot(*bot, timeout, result);
   }
   bool GuardIn(const char* state) { return Playing(guard().anim.get(), state); }
   // The prisoner's animator is in `state` or on its way there.

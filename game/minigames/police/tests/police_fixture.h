@@ -95,13 +95,7 @@ struct Search : KindFixture {
   }
   bool BotPlaysTo(const char* result, double timeout = 240) {
     std::unique_ptr<AutoplayBot> bot = MiniGameKinds::MakeBot(13);
-    if (!bot) return false;
-    return h.RunUntil(
-        [&] {
-          bot->Update(h.engine());
-          return h.Find(result) != nullptr;
-        },
-        timeout);
+    return bot && PlayWithBot(*bot, timeout, result);
   }
 
   engine::Vec2 finger{0, 0};
