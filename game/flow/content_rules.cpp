@@ -1,6 +1,7 @@
 #include "game/flow/content_rules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "engine/audio/clip.h"
@@ -118,6 +119,21 @@ void CheckKinds(engine::Engine& engine, std::vector<std::string>& errors) {
   }
 }
 
+// Each kind's own rules over every level asset of its type (Levels/Level_<type>_<id>), whether a
+// table plays it yet or not.
+void CheckKindRules(engine::Engine& engine, std::vector<std::string>& errors) {
+  engine::Resources& resources = engine.Get<engine::Resources>();
+  for (const auto& entry : resources.List()) {
+    if (entry.kind != engine::Template::kAssetName) continue;
+    int type = 0, id = 0;
+    char rest = 0;
+    if (std::sscanf(entry.path.c_str(), "Levels/Level_%d_%d%c", &type, &id, &rest) != 2) continue;
+    auto tpl = resources.Load<engine::Template>(entry.path);
+    if (!tpl || !tpl->root) continue;  // a malformed file is reported by the file check
+    for (std::string& problem : KindRuleProblems(engine, *tpl, type)) errors.push_back(std::move(problem));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> LevelAssetsOfType(engine::Engine& engine, int type) {
@@ -180,6 +196,7 @@ void AddContentRules(engine::Engine& engine) {
   });
   validator.AddRule("main scene", CheckMainScene);
   validator.AddRule("mini-game kinds", CheckKinds);
+  validator.AddRule("kinds' level rules", CheckKindRules);
   validator.AddRule("sounds", [](engine::Engine& e, std::vector<std::string>& errors) {
     engine::Resources& resources = e.Get<engine::Resources>();
     std::vector<std::string> names = AudioManager::PreloadedNames();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/template.h"
 #include "engine/core/log.h"
 
 namespace lockup {
@@ -63,6 +64,14 @@ std::string MiniGameKinds::NameOf(int type) {
 std::unique_ptr<AutoplayBot> MiniGameKinds::MakeBot(int type) {
   const MiniGameKind* k = Find(type);
   return k && k->bot ? k->bot() : nullptr;
+}
+
+std::function<std::vector<std::string>(engine::Engine&, const engine::Template&)> CheckBuiltLevel(BuiltLevelRule rule) {
+  return [rule](engine::Engine& engine, const engine::Template& tpl) {
+    std::vector<std::string> errors;
+    engine::InspectTemplate(engine, tpl, [&](const engine::SceneObject& root) { rule(root, tpl.file, errors); });
+    return errors;
+  };
 }
 
 }  // namespace lockup

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Engine;
+class SceneObject;
 struct Template;
 }
 
@@ -52,6 +53,11 @@ struct MiniGameKind {
   // no hint or panel may cover them. Empty when none is in view or the kind tells none.
   std::function<std::vector<ActorOnScreen>(engine::Engine&)> actors;
 };
+
+// A kind's `checkLevel` from a rule that looks at the level asset built (not brought alive): its
+// objects and their fields.
+using BuiltLevelRule = void (*)(const engine::SceneObject& root, const std::string& file, std::vector<std::string>& errors);
+std::function<std::vector<std::string>(engine::Engine&, const engine::Template&)> CheckBuiltLevel(BuiltLevelRule rule);
 
 // Every kind the build found, by type. Registering a type twice is an error.
 class MiniGameKinds {

@@ -75,15 +75,6 @@ void CheckLevel(const engine::SceneObject& root, const std::string& file, std::v
   }
 }
 
-void CheckLevels(engine::Engine& e, std::vector<std::string>& errors) {
-  auto& resources = e.Get<engine::Resources>();
-  for (const std::string& asset : LevelAssetsOfType(e, kType)) {
-    auto tpl = resources.Load<engine::Template>(asset);
-    if (!tpl) continue;  // the tables rule reports a missing asset
-    engine::InspectTemplate(e, *tpl, [&](const engine::SceneObject& root) { CheckLevel(root, asset, errors); });
-  }
-}
-
 }  // namespace
 }  // namespace lockup
 
@@ -102,13 +93,8 @@ LOCKUP_MINIGAME_KIND(bus) {
     UIJiChe::Register(registry);
     JiCheManager::Register(registry);
     registry.Register<JiCheCtrl>().Inherits<UIListener>(registry);
-    engine.Get<engine::Validator>().AddRule("bus loading", CheckLevels);
   };
-  kind.checkLevel = [](engine::Engine& e, const engine::Template& tpl) {
-    std::vector<std::string> errors;
-    engine::InspectTemplate(e, tpl, [&](const engine::SceneObject& root) { CheckLevel(root, tpl.file, errors); });
-    return errors;
-  };
+  kind.checkLevel = CheckBuiltLevel(CheckLevel);
   kind.bot = [] { return std::make_unique<BusBot>(); };
   kind.actors = BusActors;
   return kind;

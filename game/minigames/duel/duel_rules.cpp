@@ -200,12 +200,6 @@ void AddDuelRules(engine::Engine& engine) {
       }
       report(CheckWeaponTemplate(tpl->file, *tpl->root, WeaponType(i)));
     }
-    for (const auto& entry : resources.List()) {
-      if (entry.kind != engine::Template::kAssetName || entry.path.rfind("Levels/Level_3_", 0) != 0) continue;
-      auto tpl = resources.Load<engine::Template>(entry.path);
-      if (!tpl || !tpl->root) continue;
-      report(CheckDuelLevelAsset(resources, *tpl));
-    }
   });
 }
 

@@ -159,18 +159,4 @@ std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::str
   return CheckEscapeLevel(engine, file, tpl);
 }
 
-void AddEscapeContentRules(engine::Engine& engine) {
-  auto* validator = engine.Find<engine::Validator>();
-  if (!validator) return;
-  validator->AddRule("escape levels", [](engine::Engine& e, std::vector<std::string>& errors) {
-    engine::Resources& resources = e.Get<engine::Resources>();
-    for (const auto& entry : resources.List()) {
-      if (entry.kind != engine::Template::kAssetName || entry.path.rfind("Levels/", 0) != 0) continue;
-      auto tpl = resources.Load<engine::Template>(entry.path);
-      if (!tpl || !tpl->root) continue;  // a malformed file is reported by the file check
-      for (auto& problem : CheckEscapeLevel(e, entry.file.string(), *tpl)) errors.push_back(problem);
-    }
-  });
-}
-
 }  // namespace lockup

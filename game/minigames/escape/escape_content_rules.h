@@ -25,6 +25,5 @@ float LongestFairMove();
 // object, a missing resource) are the file check's to report.
 std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const engine::Template& tpl);
 std::vector<std::string> CheckEscapeLevel(engine::Engine& engine, const std::string& file, const nlohmann::json& root);
-void AddEscapeContentRules(engine::Engine& engine);
 
 }  // namespace lockup

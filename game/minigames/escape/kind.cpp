@@ -37,7 +37,6 @@ LOCKUP_MINIGAME_KIND(escape) {
     YueYuViewCone::Register(registry);
     YueYuManager::Register(registry);
     registry.Register<YueYuCtrl>().Inherits<UIListener>(registry);
-    AddEscapeContentRules(engine);
   };
   kind.checkLevel = [](engine::Engine& e, const engine::Template& tpl) { return CheckEscapeLevel(e, tpl.file, *tpl.root); };
   kind.bot = [] { return std::make_unique<EscapeBot>(); };

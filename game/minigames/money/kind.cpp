@@ -37,7 +37,6 @@ LOCKUP_MINIGAME_KIND(money) {
     UIZhaoYuYou::Register(registry);
     ZhaoYuYouManager::Register(registry);
     registry.Register<ZhaoYuYouCtrl>().Inherits<UIListener>(registry);
-    AddMoneyRules(engine);
   };
   kind.checkLevel = [](engine::Engine& e, const engine::Template& tpl) { return CheckMoneyLevel(e, tpl.file, tpl); };
   kind.bot = [] { return std::make_unique<MoneyBot>(); };

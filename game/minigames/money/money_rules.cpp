@@ -73,18 +73,4 @@ std::vector<std::string> CheckMoneyLevel(engine::Engine& engine, const std::stri
   return CheckMoneyLevel(engine, file, tpl);
 }
 
-void AddMoneyRules(engine::Engine& engine) {
-  auto* validator = engine.Find<engine::Validator>();
-  if (!validator) return;
-  validator->AddRule("money levels", [](engine::Engine& e, std::vector<std::string>& errors) {
-    engine::Resources& resources = e.Get<engine::Resources>();
-    for (const auto& entry : resources.List()) {
-      if (entry.kind != "Template" || !entry.path.starts_with("Levels/Level_12_")) continue;
-      auto tpl = resources.Load<engine::Template>(entry.path);
-      if (!tpl || !tpl->root) continue;  // a malformed file is reported by the file check
-      for (auto& problem : CheckMoneyLevel(e, entry.file.string(), *tpl)) errors.push_back(problem);
-    }
-  });
-}
-
 }  // namespace lockup

@@ -19,6 +19,5 @@ namespace lockup {
 std::vector<std::string> CheckMoneyLevel(engine::Engine& engine, const std::string& file, const engine::Template& tpl);
 // The same for a level asset given as JSON text.
 std::vector<std::string> CheckMoneyLevel(engine::Engine& engine, const std::string& file, const std::string& jsonText);
-void AddMoneyRules(engine::Engine& engine);
 
 }  // namespace lockup

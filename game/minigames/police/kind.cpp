@@ -28,8 +28,8 @@ LOCKUP_MINIGAME_KIND(police) {
     UIZhaoJingCha::Register(registry);
     ZhaoJingChaManager::Register(registry);
     registry.Register<ZhaoJingChaCtrl>().Inherits<UIListener>(registry);
-    AddPoliceRules(engine);
   };
+  kind.checkLevel = CheckBuiltLevel(CheckPoliceLevel);
   kind.bot = [] { return std::make_unique<PoliceBot>(); };
   kind.actors = PoliceActors;
   return kind;

@@ -57,22 +57,11 @@ void CheckLevel(const engine::SceneObject& root, const std::string& file, std::v
   }
 }
 
-void CheckLevels(engine::Engine& e, std::vector<std::string>& errors) {
-  auto& resources = e.Get<engine::Resources>();
-  for (const std::string& asset : LevelAssetsOfType(e, kPoliceType)) {
-    auto tpl = resources.Load<engine::Template>(asset);
-    if (!tpl) continue;  // the tables rule reports a missing asset
-    engine::InspectTemplate(e, *tpl, [&](const engine::SceneObject& root) { CheckLevel(root, asset, errors); });
-  }
-}
-
 }  // namespace
 
 void CheckPoliceLevel(const engine::SceneObject& root, const std::string& file, std::vector<std::string>& errors) {
   CheckLevel(root, file, errors);
 }
-
-void AddPoliceRules(engine::Engine& engine) { engine.Get<engine::Validator>().AddRule("police search", CheckLevels); }
 
 }  // namespace lockup
 

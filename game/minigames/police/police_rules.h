@@ -16,7 +16,5 @@ constexpr int kPoliceType = 13;
 
 // The problems of one built level asset, appended to errors.
 void CheckPoliceLevel(const engine::SceneObject& root, const std::string& file, std::vector<std::string>& errors);
-// Adds the rule that checks every level asset the level tables name for this kind.
-void AddPoliceRules(engine::Engine& engine);
 
 }  // namespace lockup

@@ -30,7 +30,7 @@ TEST(BusContentRule, NamesTheLevelTheObjectAndTheField) {
     return std::any_of(report.errors.begin(), report.errors.end(),
                        [&](const std::string& e) { return e.find(text) != std::string::npos; });
   };
-  const std::string file = "Levels/Level_5_9: Level_5_9";
+  const std::string file = "Levels/Level_5_9.template.json: Level_5_9";
   EXPECT_TRUE(has(file + ": JiCheManager: cam: not set"));
   EXPECT_TRUE(has(file + "/Point: JiCheManager: trigger: needs a collider marked isTrigger"));
   EXPECT_TRUE(has(file + ": JiCheManager: qiangs: no walls"));
