@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "game/lockup.h"
+#include "game/screens/pop_up_blur.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
 
@@ -102,6 +103,27 @@ void BM_Screens_StoreWindowFrame(benchmark::State& state) {
   engine->Shutdown();
 }
 BENCHMARK(BM_Screens_StoreWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The settings pop-up over the main screen, the world behind it blurred (argument 1) or not (0).
+void BM_Screens_PopUpWindowFrame(benchmark::State& state) {
+  log::SetStderrEnabled(false);
+  auto window = Window::Open("screens bench", kWidth, kHeight);
+  bench::ScratchData data("lockup-screens-bench");
+  auto engine = window ? MainScreen(false, window->pixelWidth(), window->pixelHeight(), data.dir) : nullptr;
+  log::SetStderrEnabled(true);
+  if (!window) return state.SkipWithError("no display (run under xvfb-run)");
+  if (!engine) return state.SkipWithError("the main screen did not open");
+  auto* ui = lockup::UIManager::Instance();
+  auto* blur = ui->object().GetComponent<lockup::PopUpBlur>();
+  if (!ui->uiSettings || !blur) return state.SkipWithError("no settings pop-up or no blur behind it");
+  blur->SetEnabled(state.range(0) != 0);
+  ui->uiSettings->Show();
+  for (int i = 0; i < 60; ++i) engine->Frame(kSimulatedFrame);  // the opening tween ends
+  bench::TimeWindowFrames(state, *window, *engine);
+  state.counters["blurred"] = double(blur->blurred().size());
+  engine->Shutdown();
+}
+BENCHMARK(BM_Screens_PopUpWindowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // From nothing to the game's first frame on screen: window, engine, content, the main scene.
 void BM_Screens_GameStartup(benchmark::State& state) {

@@ -22,6 +22,7 @@
 #include "game/rewards/ui_settings.h"
 #include "game/screens/listeners.h"
 #include "game/screens/ui_common.h"
+#include "game/screens/pop_up_blur.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_listener.h"
 #include "game/screens/ui_loading.h"
@@ -29,6 +30,7 @@
 #include "game/screens/ui_manager.h"
 #include "game/screens/audio_button.h"
 #include "game/services/audio_manager.h"
+#include "game/services/fov_adjuster.h"
 #include "game/services/phone.h"
 #include "game/services/platform.h"
 #include "game/services/post_outline_adjuster.h"
@@ -46,6 +48,7 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   PrefsManager::Register(registry);
   Platform::Register(registry);
   AudioManager::Register(registry);
+  FOVAdjuster::Register(registry);
   PostOutlineAdjuster::Register(registry);
   Global::Register(registry);
   registry.Register<UIBase>();
@@ -56,6 +59,7 @@ void Install(engine::Engine& engine, const engine::EngineSetup&) {
   UILoading::Register(registry);
   UIExit::Register(registry);
   UIFinal::Register(registry);
+  PopUpBlur::Register(registry);
   UIManager::Register(registry);
   UICommon::Register(registry);
   UIMain::Register(registry);

@@ -10,11 +10,21 @@ namespace engine {
 
 void MyCanvasScaler::Awake() {
   cs = object().GetComponent<CanvasScaler>();
+  if (cs) sceneMatch_ = cs->matchWidthOrHeight;
+  Fit();
+}
+
+void MyCanvasScaler::Update() {
   const Screen& s = engine().Get<Screen>();
-  if (float(s.height) / 1280 < float(s.width) / 720) {
-    isMatchHeight_ = true;
-    if (cs) cs->matchWidthOrHeight = 1;
-  }
+  if (s.width != fittedWidth_ || s.height != fittedHeight_) Fit();
+}
+
+void MyCanvasScaler::Fit() {
+  const Screen& s = engine().Get<Screen>();
+  fittedWidth_ = s.width;
+  fittedHeight_ = s.height;
+  isMatchHeight_ = float(s.height) / 1280 < float(s.width) / 720;
+  if (cs) cs->matchWidthOrHeight = isMatchHeight_ ? 1 : sceneMatch_;
 }
 
 void MyCanvasScaler::MatchWidth() {

@@ -2,7 +2,8 @@
 // Small interface components:
 // - MyCanvasScaler: on a screen wider than the 720 x 1280 portrait reference, switches the
 //   CanvasScaler on its object to matching the height (so a layout made for tall phones fits a
-//   tablet); MatchWidth and RevertMatch change it for a while and back.
+//   tablet); MatchWidth and RevertMatch change it for a while and back. A window that changes
+//   its shape is fitted again (back to the scene's match when it is no longer wider).
 // - RaycastTarget: makes the Graphic on its object receive pointer hits when it starts, unless
 //   the scene has settled it (hasSettled).
 
@@ -24,9 +25,13 @@ class MyCanvasScaler : public Component {
 
  protected:
   void Awake() override;
+  void Update() override;
 
  private:
+  void Fit();
   bool isMatchHeight_ = false;
+  float sceneMatch_ = 0;
+  int fittedWidth_ = 0, fittedHeight_ = 0;
 };
 
 class RaycastTarget : public Component {

@@ -1,6 +1,7 @@
 #include "game/screens/ui_final.h"
 
 #include "engine/content/registry.h"
+#include "engine/render/image_effects.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -77,6 +78,7 @@ void UIFinal::Init(bool win) {
           }
   }
   if (coinPs) coinPs->object().SetActive(false);
+  if (secondChanceSparkle) secondChanceSparkle->Clear();
 }
 
 void UIFinal::PopVideoButton(engine::SceneObject& button, ButtonBlink* blink, float delay) {
@@ -124,6 +126,7 @@ void UIFinal::EntryAnimation() {
     if (btnAdRetry) {
       btnAdRetry->SetActive(true);
       PopVideoButton(*btnAdRetry, secondChanceBlink.get(), 0.7f);
+      if (secondChanceSparkle) secondChanceSparkle->PlayIgnoreTime();
     }
     Invoke(showNoThanks, 2.7f);
   } else {
@@ -185,6 +188,7 @@ void UIFinal::OnBtnNoThanksClick() {
     return;
   }
   if (secondChanceBlink) secondChanceBlink->StopBlink_Scale();
+  if (secondChanceSparkle) secondChanceSparkle->Clear();
   Shrink(btnNoThanks.get());
   Shrink(btnAdRetry.get());
   RetryBehindDoors(false);
@@ -240,6 +244,8 @@ void UIFinal::OnBtnRetryClick() {
 
 void UIFinal::OnBtnStoreClick() {
   if (isLocked) return;
+  // The sparkle draws over the whole interface: it stops under the store.
+  if (secondChanceSparkle) secondChanceSparkle->Clear();
   if (UIManager* ui = UIManager::Instance(); ui && ui->uiStore) ui->uiStore->Show();
 }
 
@@ -298,6 +304,7 @@ void UIFinal::Register(engine::TypeRegistry& registry) {
       .Field("rewardMoneyCount", &UIFinal::rewardMoneyCount)
       .Field("moneyX2ButtonBlink", &UIFinal::moneyX2ButtonBlink)
       .Field("secondChanceBlink", &UIFinal::secondChanceBlink)
+      .Field("secondChanceSparkle", &UIFinal::secondChanceSparkle)
       .Method("OnBtnNoThanksClick", &UIFinal::OnBtnNoThanksClick)
       .Method("OnBtnAdDoubleClick", &UIFinal::OnBtnAdDoubleClick)
       .Method("OnBtnAdRetryClick", &UIFinal::OnBtnAdRetryClick)

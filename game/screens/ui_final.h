@@ -13,8 +13,9 @@
 #include "game/screens/ui_base.h"
 
 namespace engine {
+class TimeIgnoreEffect;
 class TypeRegistry;
-}
+}  // namespace engine
 
 namespace lockup {
 
@@ -31,6 +32,9 @@ class UIFinal : public UIBase {
   engine::Ref<engine::SceneObject> coinIcon, startIcon;
   engine::Ref<ButtonBlink> moneyX2ButtonBlink, secondChanceBlink;
   engine::Ref<engine::ParticleSystem> coinPs;
+  // Twinkles round the second-chance button on real time, so it moves on whatever the game clock;
+  // drawn over the interface, so it stops when the buttons shrink away or the store opens.
+  engine::Ref<engine::TimeIgnoreEffect> secondChanceSparkle;
   int curCoin = 0;
   bool isWin = false;
   bool isSecondChance = false;

@@ -7,6 +7,7 @@
 #include "engine/core/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/outline.h"
+#include "game/services/fov_adjuster.h"
 #include "game/services/phone.h"
 
 namespace lockup {
@@ -18,7 +19,7 @@ int PostOutlineAdjuster::OutlineWidth(int screenHeight) {
 void PostOutlineAdjuster::Start() {
   Phone::Init();
   auto* cam = object().GetComponent<engine::Camera>();
-  if (cam && Phone::YScale < Phone::XScale && isFitScale) cam->fieldOfView *= Phone::XScale / Phone::YScale;
+  if (cam && isFitScale) FOVAdjuster::Fit(*cam);
   if (!Phone::IsSupprotStencil) return;
   if (auto* outline = object().GetComponent<engine::PostEffectOutline>()) {
     outline->outlineWidth = OutlineWidth(engine().Get<engine::Screen>().height);

@@ -37,6 +37,32 @@ TEST(MyCanvasScaler, OnATabletTheReferenceHeightFillsTheScreen) {
   EXPECT_NEAR(cs->ScaleFor({1536, 2048}), 2048.0f / 1280, 1e-4) << "1280 reference units tall";
 }
 
+TEST(MyCanvasScaler, AWindowThatChangesShapeIsFittedAgain) {
+  UiEngine ui(1080, 1920);
+  Canvas& canvas = ui.MakeCanvas();
+  auto* cs = canvas.object().GetComponent<CanvasScaler>();
+  cs->matchWidthOrHeight = 0.25f;
+  auto* fit = canvas.object().AddComponent<MyCanvasScaler>();
+  Screen& screen = ui.engine.Get<Screen>();
+  struct Step {
+    int w, h;
+    bool matchHeight;
+    float match;
+  };
+  for (Step step : {Step{1536, 2048, true, 1}, Step{1536, 2048, true, 1}, Step{1080, 2340, false, 0.25f},
+                    Step{1280, 720, true, 1}}) {
+    SCOPED_TRACE(::testing::Message() << step.w << "x" << step.h);
+    screen.width = step.w;
+    screen.height = step.h;
+    ui.engine.Frame(1.0 / 60);
+    EXPECT_EQ(fit->IsMatchHeight(), step.matchHeight);
+    EXPECT_FLOAT_EQ(cs->matchWidthOrHeight, step.match) << "back to the scene's match when no longer wider";
+  }
+  fit->MatchWidth();
+  ui.engine.Frame(1.0 / 60);
+  EXPECT_FLOAT_EQ(cs->matchWidthOrHeight, 0) << "width matching holds while the shape stays";
+}
+
 TEST(RaycastTarget, TurnsPointerHitsOnUnlessSettled) {
   UiEngine ui;
   Canvas& canvas = ui.MakeCanvas();

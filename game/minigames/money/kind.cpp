@@ -5,7 +5,6 @@
 #include "engine/core/engine.h"
 #include "game/flow/mini_game_kind.h"
 #include "game/minigames/money/actors.h"
-#include "game/minigames/money/fov_adjuster.h"
 #include "game/minigames/money/jing_cha_controller.h"
 #include "game/minigames/money/look_at_player.h"
 #include "game/minigames/money/money_bot.h"
@@ -29,7 +28,6 @@ LOCKUP_MINIGAME_KIND(money) {
   kind.install = [](engine::Engine& engine) {
     auto& registry = engine.Get<engine::TypeRegistry>();
     MyFOVR::Register(registry);
-    FOVAdjuster::Register(registry);
     LookAtPlayer::Register(registry);
     PlayerCtrl::Register(registry);
     YuYouCtrl::Register(registry);

@@ -8,7 +8,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/render/camera.h"
-#include "engine/render/image_effects.h"
 #include "engine/render/outline.h"
 #include "game/flow/global.h"
 #include "game/minigames/police/jing_cha_ctrl.h"
@@ -81,11 +80,6 @@ void ZhaoJingChaManager::Update() {
   if (IsEnd) Highlight(nullptr);
 }
 
-void ZhaoJingChaManager::BlurBehindResult() {
-  if (shou && shou->cam)
-    if (auto* blur = shou->cam->object().GetComponent<engine::MyBlur>()) blur->SetEnabled(true);
-}
-
 void ZhaoJingChaManager::Highlight(JingChaCtrl* jingCha) {
   if (jingCha == highlighted_.get()) return;
   if (highlighted_)
@@ -117,24 +111,14 @@ void ZhaoJingChaManager::CheckWin() {
   IsEnd = true;
   if (ui_) ui_->TryShowAim(false);
   if (UIManager* ui = UIManager::Instance()) ui->ShowSuccessPS();
-  Invoke(
-      [this] {
-        BlurBehindResult();
-        Win();
-      },
-      kWinDelay);
+  Invoke([this] { Win(); }, kWinDelay);
 }
 
 void ZhaoJingChaManager::TryLose() {
   if (IsEnd || !shou || !shou->IsAim()) return;
   IsEnd = true;
   AudioManager::PlayAudio("police_caught");
-  Invoke(
-      [this] {
-        BlurBehindResult();
-        Lose();
-      },
-      kLoseDelay);
+  Invoke([this] { Lose(); }, kLoseDelay);
 }
 
 void ZhaoJingChaManager::Register(engine::TypeRegistry& registry) {

@@ -68,8 +68,6 @@ class ZhaoJingChaManager : public MiniGame<ZhaoJingChaManager> {
   void TryGetKey();
   int OfficerCount() const { return int(jingChas.size()); }
 
-  // The level's picture blurs behind the result screen.
-  void BlurBehindResult();
   // Outlines the officer under the reticle (none: no one).
   void Highlight(JingChaCtrl* jingCha);
 

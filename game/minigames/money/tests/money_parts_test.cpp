@@ -7,8 +7,8 @@
 #include "engine/render/camera.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
-#include "game/minigames/money/fov_adjuster.h"
 #include "game/minigames/money/money_rules.h"
+#include "game/services/fov_adjuster.h"
 #include "game/services/phone.h"
 
 using namespace lockup;

@@ -1,4 +1,4 @@
-#include "game/minigames/money/fov_adjuster.h"
+#include "game/services/fov_adjuster.h"
 
 #include "engine/content/registry.h"
 #include "engine/core/scene_object.h"
@@ -12,8 +12,10 @@ float FOVAdjuster::Factor() {
   return Phone::YScale < Phone::XScale ? Phone::XScale / Phone::YScale : 1;
 }
 
+void FOVAdjuster::Fit(engine::Camera& camera) { camera.fieldOfView *= Factor(); }
+
 void FOVAdjuster::Start() {
-  if (auto* cam = object().GetComponent<engine::Camera>()) cam->fieldOfView *= Factor();
+  if (auto* cam = object().GetComponent<engine::Camera>()) Fit(*cam);
 }
 
 void FOVAdjuster::Register(engine::TypeRegistry& registry) { registry.Register<FOVAdjuster>(); }
