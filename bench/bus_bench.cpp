@@ -4,7 +4,9 @@
 // (the crowd's driving), "physics" the simulation with its trigger callbacks (the boarding),
 // "anim" the crowd's run cycles, "render" drawing (on the null device: culling and skinning).
 // Target: physics and logic under 4 ms a frame, logic under 2 ms. Also drawn in a window (run
-// under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24").
+// under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24"). The argument is the crowd's size: past
+// the level's 120, copies of its prisoners stand in rows behind them, the whole crowd again per
+// 120 more.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "engine/app/app.h"
 #include "engine/app/window.h"
 #include "engine/content/scene_manager.h"
+#include "engine/content/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/physics/rigidbody.h"
@@ -44,9 +47,29 @@ int LevelOf(const std::string& asset) {
 // Where each prisoner stood at the start, to send passengers back.
 using Starts = std::map<std::string, Vec3>;
 
-// The main scene on the 120-prisoner level, play pressed, the first bus standing, finger down.
-std::unique_ptr<Engine> YardEngine(const fs::path& data, Starts& starts, bool headless = true, int width = 720,
-                                   int height = 1280) {
+// Copies of the yard's prisoners until it holds `prisoners`, each copy of the crowd behind the last.
+void GrowCrowd(Engine& engine, lockup::JiCheManager& m, int prisoners) {
+  const std::vector<SceneObject*> yard = m.YardPrisoners();
+  if (yard.empty()) return;
+  float front = yard.front()->transform().position().z, back = front;
+  for (SceneObject* p : yard) {
+    front = std::max(front, p->transform().position().z);
+    back = std::min(back, p->transform().position().z);
+  }
+  const float depth = front - back + 1.0f;
+  for (int k = int(yard.size()); k < prisoners; ++k) {
+    const SceneObject& original = *yard[size_t(k) % yard.size()];
+    SceneObject* copy = Instantiate(engine.scene(), original, &m.player->transform());
+    copy->SetName("FanRenCopy" + std::to_string(k));
+    const float row = float(k / int(yard.size()));
+    copy->transform().SetPosition(original.transform().position() - Vec3(0, 0, depth * row));
+  }
+}
+
+// The main scene on the bus level with `prisoners` in the yard (120: the level's own), play
+// pressed, the first bus standing, finger down.
+std::unique_ptr<Engine> YardEngine(const fs::path& data, Starts& starts, int prisoners, bool headless = true,
+                                   int width = 720, int height = 1280) {
   const int level = LevelOf("Level_5_2");
   if (!level) return nullptr;
   Prefs::Open(data / "prefs.db")->SetInt("CurLevel", level);
@@ -55,6 +78,7 @@ std::unique_ptr<Engine> YardEngine(const fs::path& data, Starts& starts, bool he
   auto* global = lockup::Global::Instance();
   auto* m = lockup::JiCheManager::Instance();
   if (!global || !m) return nullptr;
+  GrowCrowd(*engine, *m, prisoners);
   for (SceneObject* p : m->YardPrisoners()) starts[p->name()] = p->transform().position();
   global->PlayGame();
   for (int i = 0; i < 120 && !m->canMove; ++i) engine->Frame(kSimulatedFrame);
@@ -109,8 +133,8 @@ struct Split {
 void BM_Bus_CrowdPushingFrame(benchmark::State& state) {
   bench::ScratchData data("lockup-bus-bench");
   Starts starts;
-  auto engine = YardEngine(data.dir, starts);
-  if (!engine) return state.SkipWithError("the 120-prisoner bus level did not start");
+  auto engine = YardEngine(data.dir, starts, int(state.range(0)));
+  if (!engine) return state.SkipWithError("the bus level did not start");
   auto* m = lockup::JiCheManager::Instance();
   Split split(*engine);
   for (auto _ : state) {
@@ -122,7 +146,7 @@ void BM_Bus_CrowdPushingFrame(benchmark::State& state) {
   split.Report(state);
   state.counters["yard"] = m->YardCount();
 }
-BENCHMARK(BM_Bus_CrowdPushingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bus_CrowdPushingFrame)->Arg(120)->Arg(300)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 void BM_Bus_CrowdPushingWindowFrame(benchmark::State& state) {
   log::SetStderrEnabled(false);
@@ -131,14 +155,14 @@ void BM_Bus_CrowdPushingWindowFrame(benchmark::State& state) {
   if (!window) return state.SkipWithError("no display (run under xvfb-run)");
   bench::ScratchData data("lockup-bus-bench");
   Starts starts;
-  auto engine = YardEngine(data.dir, starts, false, window->pixelWidth(), window->pixelHeight());
-  if (!engine) return state.SkipWithError("the 120-prisoner bus level did not start");
+  auto engine = YardEngine(data.dir, starts, int(state.range(0)), false, window->pixelWidth(), window->pixelHeight());
+  if (!engine) return state.SkipWithError("the bus level did not start");
   auto* m = lockup::JiCheManager::Instance();
   Split split(*engine);
   bench::TimeWindowFrames(state, *window, *engine, [m, &starts] { Refill(*m, starts); });
   split.Report(state);
   engine->Shutdown();
 }
-BENCHMARK(BM_Bus_CrowdPushingWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Bus_CrowdPushingWindowFrame)->Arg(120)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

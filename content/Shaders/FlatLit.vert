@@ -7,7 +7,11 @@ in vec3 a_normal;
 in vec4 a_color;
 in vec2 a_uv;
 uniform mat4 u_viewProj;
+#ifdef INSTANCED
+#define _Color InstanceColor()  // each copy's own
+#else
 uniform vec4 _Color;
+#endif
 uniform vec4 _MainTex_ST;
 out vec4 v_ambient;  // colour times ambient light, and the colour's alpha
 out vec3 v_direct;   // colour times the main light, before its shadow

@@ -19,6 +19,10 @@ class NullDevice final : public GpuDevice {
             const DrawSettings&) override {
     ++counters_.drawCalls;
   }
+  void DrawInstances(const Mesh&, const Shader&, int, const Material&, const RenderState&, const DrawUniforms&,
+                     const DrawSettings&, const Vec4*, int, int) override {
+    ++counters_.drawCalls;
+  }
   void Free(GpuHandle& h) override {
     h.name = h.extra = h.extra2 = h.extra3 = 0;
     h.version = h.extra3Version = 0;

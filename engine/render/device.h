@@ -70,6 +70,13 @@ class GpuDevice {
   virtual void Clear(bool color, const Color& c, bool depth, bool stencil) = 0;
   virtual void Draw(const Mesh& mesh, const Shader& shader, int pass, const Material& material,
                     const RenderState& state, const DrawUniforms& uniforms, const DrawSettings& settings) = 0;
+  // Draws `count` copies of mesh in one go (a skinnable pass, its program built with INSTANCED),
+  // each placed by its record: `stride` Vec4s a copy, its bone matrices (the model matrix for a
+  // mesh without bones), four columns each, then its colour. A device that takes fewer records at
+  // once draws them in chunks.
+  virtual void DrawInstances(const Mesh& mesh, const Shader& shader, int pass, const Material& material,
+                             const RenderState& state, const DrawUniforms& uniforms, const DrawSettings& settings,
+                             const Vec4* records, int stride, int count) = 0;
   // Hands what was drawn so far to the GPU without waiting for it, so it can draw while the CPU
   // goes on to the next pass.
   virtual void Flush() {}

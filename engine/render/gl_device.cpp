@@ -29,6 +29,7 @@ int g_apiCalls = 0;
 #define glBeginQuery(...) (++g_apiCalls, ::glBeginQuery(__VA_ARGS__))
 #define glBindAttribLocation(...) (++g_apiCalls, ::glBindAttribLocation(__VA_ARGS__))
 #define glBindBuffer(...) (++g_apiCalls, ::glBindBuffer(__VA_ARGS__))
+#define glBindBufferBase(...) (++g_apiCalls, ::glBindBufferBase(__VA_ARGS__))
 #define glBindFramebuffer(...) (++g_apiCalls, ::glBindFramebuffer(__VA_ARGS__))
 #define glBindRenderbuffer(...) (++g_apiCalls, ::glBindRenderbuffer(__VA_ARGS__))
 #define glBindTexture(...) (++g_apiCalls, ::glBindTexture(__VA_ARGS__))
@@ -59,6 +60,7 @@ int g_apiCalls = 0;
 #define glDisableVertexAttribArray(...) (++g_apiCalls, ::glDisableVertexAttribArray(__VA_ARGS__))
 #define glDrawBuffers(...) (++g_apiCalls, ::glDrawBuffers(__VA_ARGS__))
 #define glDrawElements(...) (++g_apiCalls, ::glDrawElements(__VA_ARGS__))
+#define glDrawElementsInstanced(...) (++g_apiCalls, ::glDrawElementsInstanced(__VA_ARGS__))
 #define glEnable(...) (++g_apiCalls, ::glEnable(__VA_ARGS__))
 #define glEnableVertexAttribArray(...) (++g_apiCalls, ::glEnableVertexAttribArray(__VA_ARGS__))
 #define glEndQuery(...) (++g_apiCalls, ::glEndQuery(__VA_ARGS__))
@@ -83,6 +85,7 @@ int g_apiCalls = 0;
 #define glGetShaderInfoLog(...) (++g_apiCalls, ::glGetShaderInfoLog(__VA_ARGS__))
 #define glGetShaderiv(...) (++g_apiCalls, ::glGetShaderiv(__VA_ARGS__))
 #define glGetStringi(...) (++g_apiCalls, ::glGetStringi(__VA_ARGS__))
+#define glGetUniformBlockIndex(...) (++g_apiCalls, ::glGetUniformBlockIndex(__VA_ARGS__))
 #define glGetUniformLocation(...) (++g_apiCalls, ::glGetUniformLocation(__VA_ARGS__))
 #define glLinkProgram(...) (++g_apiCalls, ::glLinkProgram(__VA_ARGS__))
 #define glPixelStorei(...) (++g_apiCalls, ::glPixelStorei(__VA_ARGS__))
@@ -105,6 +108,7 @@ int g_apiCalls = 0;
 #define glUniform3fv(...) (++g_apiCalls, ::glUniform3fv(__VA_ARGS__))
 #define glUniform4f(...) (++g_apiCalls, ::glUniform4f(__VA_ARGS__))
 #define glUniformMatrix3fv(...) (++g_apiCalls, ::glUniformMatrix3fv(__VA_ARGS__))
+#define glUniformBlockBinding(...) (++g_apiCalls, ::glUniformBlockBinding(__VA_ARGS__))
 #define glUniformMatrix4fv(...) (++g_apiCalls, ::glUniformMatrix4fv(__VA_ARGS__))
 #define glUseProgram(...) (++g_apiCalls, ::glUseProgram(__VA_ARGS__))
 #define glVertexAttrib1f(...) (++g_apiCalls, ::glVertexAttrib1f(__VA_ARGS__))
@@ -124,7 +128,7 @@ enum Attr : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3, kBone = 4 
 enum class UniformKind {
   Model, View, Proj, ViewProj, Mvp, NormalMatrix, CameraPos, Time, ScreenSize, LightDir, LightColor, Light2Dir,
   Light2Color, Ambient, FogColor, FogRamp, ShadowMap, ShadowMatrix, ShadowStrength, ShadowBias, Bones,
-  ParamFloat, ParamVector, ParamTexture, ParamTexelSize, Unknown
+  InstanceStride, ParamFloat, ParamVector, ParamTexture, ParamTexelSize, Unknown
 };
 
 struct UniformSlot {
@@ -142,6 +146,10 @@ struct ProgramInfo {
 constexpr int kShadowUnit = 7;
 constexpr int kUploadUnit = 15;  // uploads bind here, away from the units draws sample
 constexpr int kUnits = 16;
+constexpr GLuint kInstanceBlock = 0;  // the uniform buffer binding instance records are read from
+
+// How a pass's program is built: plain, skinned (SKINNED), or for many copies (INSTANCED).
+enum class Variant { Plain, Skinned, Instanced };
 
 GLenum Compare(CompareFunction f) {
   static const GLenum table[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
@@ -174,6 +182,11 @@ class GlDevice final : public GpuDevice {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
     }
     glGetError();  // a driver that refuses the query leaves anisotropy off
+    // Instance records go in one uniform block, as large as the GPU takes up to 64 KB (GLES 3
+    // promises 16 KB).
+    GLint blockBytes = 16384;
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockBytes);
+    instanceVec4s_ = std::clamp(int(blockBytes), 16384, 65536) / 16;
   }
 
   void SetInvertCulling(bool invert) override { glFrontFace(invert ? GL_CCW : GL_CW); }
@@ -312,40 +325,14 @@ class GlDevice final : public GpuDevice {
 
   void Draw(const Mesh& mesh, const Shader& shader, int pass, const Material& material, const RenderState& state,
             const DrawUniforms& u, const DrawSettings& settings) override {
-    if (pass < 0 || pass >= int(shader.passes.size()) || mesh.indices.empty()) return;
-    const ShaderPass& sp = shader.passes[size_t(pass)];
-    // Skinned meshes move each vertex by its bone's matrix in the vertex stage. A skinnable pass
-    // has one program for both kinds of mesh: a mesh without bone indices is one bone, bone 0,
-    // whose matrix is the model matrix (one program fewer to compile, and fewer variants for the
-    // driver to build at first draw). Only a mesh that has bone indices but is drawn without its
-    // bones needs the program built without skinning.
-    const bool bones = settings.bones && settings.boneCount > 0 && !mesh.boneIndices.empty();
-    const bool skinned = sp.skinnable && (bones || mesh.boneIndices.empty());
-    const Mat4* boneMatrices = bones ? settings.bones : &u.model;
-    const int boneCount = bones ? settings.boneCount : 1;
-    GLuint program = EnsureProgram(shader, sp, skinned);
-    if (!program) return;
-    if (!EnsureMesh(mesh)) return;
-    ApplyState(state);
-    SetScissor(settings.scissor, int(settings.scissorRect.x), int(settings.scissorRect.y),
-               int(settings.scissorRect.z), int(settings.scissorRect.w));
-    if (program != currentProgram_) {
-      glUseProgram(program);
-      currentProgram_ = program;
-    }
-    SetUniforms(programs_[program], material, shader, u, settings, boneMatrices, boneCount);
-    glBindVertexArray(mesh.gpu().extra2);
-    if (mesh.normals.empty()) glVertexAttrib3f(kNormal, 0, 0, -1);
-    if (mesh.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
-    if (mesh.uvs.empty()) glVertexAttrib2f(kUv, 0, 0);
-    if (mesh.boneIndices.empty()) glVertexAttrib1f(kBone, 0);
-    // A position-only draw of a static mesh reads its shared-vertex indices (the vertex array
-    // keeps the element buffer bound while drawing, so the usual one goes back after).
-    const bool shared = settings.positionsOnly && BindPositionIndices(mesh);
-    glDrawElements(mesh.topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES, GLsizei(mesh.indices.size()),
-                   GL_UNSIGNED_INT, nullptr);
-    if (shared) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpu().extra);
-    ++counters_.drawCalls;
+    DrawMesh(mesh, shader, pass, material, state, u, settings, nullptr, 0, 0);
+  }
+
+  void DrawInstances(const Mesh& mesh, const Shader& shader, int pass, const Material& material,
+                     const RenderState& state, const DrawUniforms& u, const DrawSettings& settings,
+                     const Vec4* records, int stride, int count) override {
+    if (!records || stride <= 0 || count <= 0) return;
+    DrawMesh(mesh, shader, pass, material, state, u, settings, records, stride, count);
   }
 
   void Flush() override { glFlush(); }
@@ -382,6 +369,67 @@ class GlDevice final : public GpuDevice {
   }
 
  private:
+  // One draw, or with records, `count` copies in as many instanced draws as the block needs.
+  void DrawMesh(const Mesh& mesh, const Shader& shader, int pass, const Material& material, const RenderState& state,
+                const DrawUniforms& u, const DrawSettings& settings, const Vec4* records, int stride, int count) {
+    if (pass < 0 || pass >= int(shader.passes.size()) || mesh.indices.empty()) return;
+    const ShaderPass& sp = shader.passes[size_t(pass)];
+    if (records && (!sp.skinnable || stride > instanceVec4s_)) return;
+    // Skinned meshes move each vertex by its bone's matrix in the vertex stage. A skinnable pass
+    // has one program for both kinds of mesh: a mesh without bone indices is one bone, bone 0,
+    // whose matrix is the model matrix (one program fewer to compile, and fewer variants for the
+    // driver to build at first draw). Only a mesh that has bone indices but is drawn without its
+    // bones needs the program built without skinning.
+    const bool bones = settings.bones && settings.boneCount > 0 && !mesh.boneIndices.empty();
+    const bool skinned = sp.skinnable && (bones || mesh.boneIndices.empty());
+    const Mat4* boneMatrices = bones ? settings.bones : &u.model;
+    const int boneCount = bones ? settings.boneCount : 1;
+    GLuint program = EnsureProgram(shader, sp, records ? Variant::Instanced : skinned ? Variant::Skinned : Variant::Plain);
+    if (!program) return;
+    if (!EnsureMesh(mesh)) return;
+    ApplyState(state);
+    SetScissor(settings.scissor, int(settings.scissorRect.x), int(settings.scissorRect.y),
+               int(settings.scissorRect.z), int(settings.scissorRect.w));
+    if (program != currentProgram_) {
+      glUseProgram(program);
+      currentProgram_ = program;
+    }
+    ProgramInfo& info = programs_[program];
+    SetUniforms(info, material, shader, u, settings, boneMatrices, boneCount, stride);
+    glBindVertexArray(mesh.gpu().extra2);
+    if (mesh.normals.empty()) glVertexAttrib3f(kNormal, 0, 0, -1);
+    if (mesh.colors.empty()) glVertexAttrib4f(kColor, 1, 1, 1, 1);
+    if (mesh.uvs.empty()) glVertexAttrib2f(kUv, 0, 0);
+    if (mesh.boneIndices.empty()) glVertexAttrib1f(kBone, 0);
+    // A position-only draw of a static mesh reads its shared-vertex indices (the vertex array
+    // keeps the element buffer bound while drawing, so the usual one goes back after).
+    const bool shared = settings.positionsOnly && BindPositionIndices(mesh);
+    const GLenum mode = mesh.topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES;
+    const GLsizei indices = GLsizei(mesh.indices.size());
+    if (!records) {
+      glDrawElements(mode, indices, GL_UNSIGNED_INT, nullptr);
+      ++counters_.drawCalls;
+    } else {
+      // As many copies a draw as the block holds records; the buffer is orphaned for each, so
+      // a draw the GPU has not finished keeps its own records.
+      const int perDraw = instanceVec4s_ / stride;
+      if (!instanceBuffer_) {
+        glGenBuffers(1, &instanceBuffer_);
+        glBindBufferBase(GL_UNIFORM_BUFFER, kInstanceBlock, instanceBuffer_);
+      }
+      glBindBuffer(GL_UNIFORM_BUFFER, instanceBuffer_);
+      for (int first = 0; first < count; first += perDraw) {
+        const int n = std::min(perDraw, count - first);
+        glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(instanceVec4s_) * GLsizeiptr(sizeof(Vec4)), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(size_t(n) * size_t(stride) * sizeof(Vec4)),
+                        records + size_t(first) * size_t(stride));
+        glDrawElementsInstanced(mode, indices, GL_UNSIGNED_INT, nullptr, n);
+        ++counters_.drawCalls;
+      }
+    }
+    if (shared) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpu().extra);
+  }
+
   // Makes unit the active one and binds name on it unless it holds it already. The unit is made
   // active either way: an upload that follows writes to the active unit's texture.
   void BindTexture(int unit, GLuint name) {
@@ -544,23 +592,29 @@ class GlDevice final : public GpuDevice {
     return s;
   }
 
-  GLuint EnsureProgram(const Shader& shader, const ShaderPass& pass, bool skinned) {
-    GpuHandle& h = skinned ? pass.skinnedProgram : pass.program;
+  GLuint EnsureProgram(const Shader& shader, const ShaderPass& pass, Variant variant) {
+    GpuHandle& h = variant == Variant::Instanced ? pass.instancedProgram
+                   : variant == Variant::Skinned ? pass.skinnedProgram
+                                                 : pass.program;
     if (h.device == generation() && h.version == shader.version) return h.name;
     // Programs are shared by every pass with the same sources (FlatLit and its transparent
     // twin, the two particle blends) and live as long as the device.
     h.kind = GpuKind::None;
     h.device = generation();
     h.version = shader.version;
-    std::string key = (skinned ? "skinned\0" : "") + pass.vertexSource + '\0' + pass.fragmentSource;
+    std::string key = std::to_string(int(variant)) + '\0' + pass.vertexSource + '\0' + pass.fragmentSource;
     if (auto it = programCache_.find(key); it != programCache_.end()) return h.name = it->second;
-    h.name = programCache_[key] = BuildProgram(shader, pass, skinned);
+    h.name = programCache_[key] = BuildProgram(shader, pass, variant);
     return h.name;
   }
 
-  GLuint BuildProgram(const Shader& shader, const ShaderPass& pass, bool skinned) {
+  GLuint BuildProgram(const Shader& shader, const ShaderPass& pass, Variant variant) {
     std::string errors;
-    GLuint vs = Compile(GL_VERTEX_SHADER, pass.vertexSource, pass.vertexFile, errors, skinned ? "#define SKINNED 1\n" : "");
+    const std::string defines = variant == Variant::Instanced
+                                    ? "#define INSTANCED 1\n#define INSTANCE_VEC4S " + std::to_string(instanceVec4s_) + "\n"
+                                : variant == Variant::Skinned ? "#define SKINNED 1\n"
+                                                              : "";
+    GLuint vs = Compile(GL_VERTEX_SHADER, pass.vertexSource, pass.vertexFile, errors, defines.c_str());
     GLuint fs = Compile(GL_FRAGMENT_SHADER, pass.fragmentSource, pass.fragmentFile, errors);
     if (!vs || !fs) {
       if (vs) glDeleteShader(vs);
@@ -588,6 +642,8 @@ class GlDevice final : public GpuDevice {
       glDeleteProgram(p);
       return 0;
     }
+    if (GLuint block = glGetUniformBlockIndex(p, "Instances"); block != GL_INVALID_INDEX)
+      glUniformBlockBinding(p, block, kInstanceBlock);
     ProgramInfo info;
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
@@ -603,7 +659,7 @@ class GlDevice final : public GpuDevice {
         {"u_ambient", UniformKind::Ambient}, {"u_fogColor", UniformKind::FogColor}, {"u_fogRamp", UniformKind::FogRamp},
         {"u_shadowMap", UniformKind::ShadowMap}, {"u_shadowMatrix", UniformKind::ShadowMatrix},
         {"u_shadowStrength", UniformKind::ShadowStrength}, {"u_shadowBias", UniformKind::ShadowBias},
-        {"u_bones", UniformKind::Bones}};
+        {"u_bones", UniformKind::Bones}, {"u_instanceStride", UniformKind::InstanceStride}};
     for (GLint i = 0; i < count; ++i) {
       char name[256];
       GLint size = 0;
@@ -612,6 +668,7 @@ class GlDevice final : public GpuDevice {
       std::string n = name;
       if (auto b = n.find('['); b != std::string::npos) n.resize(b);
       UniformSlot slot{UniformKind::Unknown, glGetUniformLocation(p, name), {}, 0, {}};
+      if (slot.location < 0) continue;  // in a block (the instance records), not set one by one
       if (auto it = builtins.find(n); it != builtins.end()) {
         slot.kind = it->second;
         if (slot.kind == UniformKind::ShadowMap) glUniform1i(slot.location, kShadowUnit);
@@ -657,7 +714,7 @@ class GlDevice final : public GpuDevice {
   }
 
   void SetUniforms(ProgramInfo& info, const Material& material, const Shader& shader, const DrawUniforms& u,
-                   const DrawSettings& settings, const Mat4* bones, int boneCount) {
+                   const DrawSettings& settings, const Mat4* bones, int boneCount, int instanceStride) {
     std::shared_ptr<Texture> hold;
     auto matrix4 = [this](UniformSlot& s, const Mat4* m, int count = 1) {
       SendUniform(s, glm::value_ptr(m[0]), size_t(count) * 16,
@@ -711,6 +768,11 @@ class GlDevice final : public GpuDevice {
         case UniformKind::ShadowStrength: scalar(s, shadowSize_ > 1 ? u.shadowStrength : 0.0f); break;
         case UniformKind::ShadowBias: scalar(s, u.shadowBias); break;
         case UniformKind::Bones: matrix4(s, bones, std::min(boneCount, kMaxSkinBones)); break;
+        case UniformKind::InstanceStride: {
+          const float stride = float(instanceStride);
+          SendUniform(s, &stride, 1, [&] { glUniform1i(s.location, instanceStride); });
+          break;
+        }
         case UniformKind::ParamFloat: scalar(s, material.GetFloat(s.param)); break;
         case UniformKind::ParamVector: vec4(s, material.GetVector(s.param)); break;
         case UniformKind::ParamTexture: {
@@ -894,6 +956,8 @@ class GlDevice final : public GpuDevice {
   }
 
   GLuint emptyVao_ = 0;
+  GLuint instanceBuffer_ = 0;
+  int instanceVec4s_ = 1024;  // the Instances block's length
   GLuint samplesQuery_ = 0;
   bool countingSamples_ = false;
   GLuint bound_[kUnits] = {};  // the texture each unit holds

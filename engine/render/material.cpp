@@ -66,6 +66,21 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
   return nullptr;
 }
 
+bool Material::AlikeExcept(const Material& other, std::string_view except) const {
+  if (this == &other) return true;
+  if (shader_ != other.shader_ || queue_ != other.queue_ || !(state_ == other.state_)) return false;
+  // Every value either sets reads the same from both (an unset one reads the shader's default).
+  auto agrees = [except](const Material& a, const Material& b) {
+    for (const Param& p : a.params_) {
+      if (p.name == except) continue;
+      if (p.type == ShaderParamType::Texture ? b.GetTexture(p.name) != p.texture : b.GetVector(p.name) != p.value)
+        return false;
+    }
+    return true;
+  };
+  return agrees(*this, other) && agrees(other, *this);
+}
+
 bool Material::HasProperty(std::string_view name) const {
   return FindSet(name) || (shader_ && shader_->FindParam(name));
 }

@@ -70,6 +70,10 @@ class Material {
   void SetRenderQueue(int queue);
   int passCount() const { return shader_ ? int(shader_->passes.size()) : 0; }
 
+  // Draws as `other` does but perhaps for the parameter `except`: the same shader, state, queue
+  // and every other value (copies of one material tinted each its own colour).
+  bool AlikeExcept(const Material& other, std::string_view except) const;
+
   // Bumped by every change (the back end caches uniform uploads by it).
   uint64_t version() const { return version_; }
 

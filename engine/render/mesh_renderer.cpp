@@ -40,6 +40,23 @@ Mesh BakePrimitiveParts(const std::vector<PrimitivePart>& parts, int defaultSegm
   return out;
 }
 
+std::string PrimitivePartsKey(const std::vector<PrimitivePart>& parts, int defaultSegments) {
+  std::string key;
+  auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  add(defaultSegments);
+  for (const PrimitivePart& p : parts) {
+    add(p.shape);
+    add(p.position);
+    add(p.rotation);
+    add(p.size);
+    add(p.color);
+    add(p.bone);
+    add(p.segments);
+    add(p.angle);
+  }
+  return key;
+}
+
 namespace {
 std::shared_ptr<Material> FallbackMaterial(const char* shader) {
   if (!Engine::HasCurrent()) return nullptr;
@@ -72,11 +89,9 @@ std::shared_ptr<Mesh> MeshFilter::sharedMesh() {
 }
 
 const Mesh* PrimitiveModel::ProvidedMesh() {
-  if (!built_) {
-    mesh_ = BakePrimitiveParts(parts, segments);
-    built_ = true;
-  }
-  return &mesh_;
+  if (!mesh_)
+    mesh_ = SharedBake<Mesh>(PrimitivePartsKey(parts, segments), [this] { return BakePrimitiveParts(parts, segments); });
+  return mesh_.get();
 }
 
 std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {

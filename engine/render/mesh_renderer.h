@@ -7,6 +7,10 @@
 // vertex colours: the low-poly look of props and characters.
 
 #include <array>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 #include <memory>
 #include <vector>
@@ -64,6 +68,22 @@ struct PrimitivePart {
 
 // Bakes parts (in the space `parts` are given in) into one mesh with vertex colours.
 Mesh BakePrimitiveParts(const std::vector<PrimitivePart>& parts, int defaultSegments);
+// The same parts and detail as one text, to tell models that are alike (equal keys: equal meshes).
+std::string PrimitivePartsKey(const std::vector<PrimitivePart>& parts, int defaultSegments);
+// What is baked from parts, made once for every model that has the same parts while any of them
+// lives: models alike draw one mesh, so the renderer can draw them instanced. `bake` makes it.
+template <class Baked>
+std::shared_ptr<const Baked> SharedBake(const std::string& key, const std::function<Baked()>& bake) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::weak_ptr<const Baked>> baked;
+  std::lock_guard lock(mutex);
+  if (auto it = baked.find(key); it != baked.end())
+    if (auto alive = it->second.lock()) return alive;
+  std::erase_if(baked, [](const auto& entry) { return entry.second.expired(); });  // models gone
+  auto made = std::make_shared<const Baked>(bake());
+  baked[key] = made;
+  return made;
+}
 
 class PrimitiveModel : public Component, public MeshProvider {
   LOCKUP_COMPONENT(PrimitiveModel)
@@ -71,13 +91,13 @@ class PrimitiveModel : public Component, public MeshProvider {
   std::vector<PrimitivePart> parts;
   int segments = 10;
 
+  // Shared with every model of the same parts.
   const Mesh* ProvidedMesh() override;
   // Call after changing parts from code.
-  void Rebuild() { built_ = false; }
+  void Rebuild() { mesh_.reset(); }
 
  private:
-  Mesh mesh_;
-  bool built_ = false;
+  std::shared_ptr<const Mesh> mesh_;
 };
 
 class MeshRenderer : public Component, public Renderable {

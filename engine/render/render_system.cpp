@@ -404,11 +404,18 @@ void RenderSystem::DrawCommands(DrawList first, DrawList last, const DrawUniform
   DrawUniforms u = base;
   int lastLayer = -1;
   const uint64_t frame = engine_->clock().frameCount();
+  // Draws alike go as one instanced draw where the first of them stands.
+  const bool instanced = instancing_ && !replacement;
+  if (instanced) instances_.Group(first == last ? nullptr : &*first, size_t(last - first), false);
   for (DrawList it = first; it != last; ++it) {
     const DrawCommand& c = *it;
     if (c.settings.mainTexture) c.settings.mainTexture->MarkShown(frame);
     for (const Material::Param& p : c.material->params())
       if (p.texture) p.texture->MarkShown(frame);
+    const size_t index = size_t(it - first);
+    if (instanced && instances_.Follows(index)) continue;
+    int stride = 0, count = 1;
+    const Vec4* records = instanced ? instances_.Records(index, stride, count) : nullptr;
     const Shader* shader = c.material->shader().get();
     int first = 0, last = int(shader->passes.size()) - 1;
     if (replacement) {
@@ -435,8 +442,9 @@ void RenderSystem::DrawCommands(DrawList first, DrawList last, const DrawUniform
     for (int p = first; p <= last; ++p) {
       const ShaderPass& pass = shader->passes[size_t(p)];
       const RenderState& state = pass.hasState ? pass.state : c.material->state();
-      device_->Draw(*c.mesh, *shader, p, *c.material, state, u, c.settings);
-      frameStats_.triangles += int(c.mesh->triangleCount());
+      if (records) device_->DrawInstances(*c.mesh, *shader, p, *c.material, state, u, c.settings, records, stride, count);
+      else device_->Draw(*c.mesh, *shader, p, *c.material, state, u, c.settings);
+      frameStats_.triangles += count * int(c.mesh->triangleCount());
     }
   }
 }
@@ -512,9 +520,15 @@ bool RenderSystem::DrawShadowMap(Camera& camera, Light& light, const std::vector
   u.viewProj = lightVP;
   RenderState state;
   int casters = 0;
-  for (const DrawCommand& c : commands) {
+  // Casters of one mesh go as one instanced draw.
+  if (instancing_) instances_.Group(commands.data(), commands.size(), true);
+  for (size_t index = 0; index < commands.size(); ++index) {
+    const DrawCommand& c = commands[index];
     if (!c.settings.castShadows || !RenderQueue::IsOpaque(c.queue) || c.mesh->topology != MeshTopology::Triangles)
       continue;
+    if (instancing_ && instances_.Follows(index)) continue;
+    int stride = 0, count = 1;
+    const Vec4* records = instancing_ ? instances_.Records(index, stride, count) : nullptr;
     u.model = c.model;
     DrawSettings skin;  // skinned casters keep their bones
     skin.bones = c.settings.bones;
@@ -523,8 +537,11 @@ bool RenderSystem::DrawShadowMap(Camera& camera, Light& light, const std::vector
     // A skinned character is made of closed parts: what the light meets first of it always faces
     // the light, so its back faces would add nothing. Other casters may be open and draw both sides.
     state.cull = skin.bones ? CullMode::Back : CullMode::Off;
-    device_->Draw(*c.mesh, *shadowMaterial_->shader(), 0, *shadowMaterial_, state, u, skin);
-    ++casters;
+    if (records)
+      device_->DrawInstances(*c.mesh, *shadowMaterial_->shader(), 0, *shadowMaterial_, state, u, skin, records, stride, count);
+    else
+      device_->Draw(*c.mesh, *shadowMaterial_->shader(), 0, *shadowMaterial_, state, u, skin);
+    casters += count;
   }
   frameStats_.shadowCasters += casters;
   return true;

@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/device.h"
+#include "engine/render/instancing.h"
 #include "engine/render/renderable.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -100,6 +101,9 @@ class RenderSystem : public Subsystem {
   // Counts the samples each frame passes (RenderStats::device.samplesPassed); the frame then
   // waits for the GPU to finish, so this is for measuring only.
   void SetCountSamples(bool on) { countSamples_ = on; }
+  // On (the default), opaque draws of one mesh and material go as one instanced draw per pass
+  // (engine/render/instancing.h); off, each draws alone (to compare pictures and counts).
+  void SetInstancing(bool on) { instancing_ = on; }
   // The sorted draws of the last camera render (tests and tools).
   const std::vector<DrawCommand>& lastDraws() const { return lastDraws_; }
   // The camera whose image effects are running (for Graphics::Blit to a null destination).
@@ -131,6 +135,7 @@ class RenderSystem : public Subsystem {
   bool headless_;
   bool drawing_ = true;
   bool countSamples_ = false;
+  bool instancing_ = true;
   std::unique_ptr<GpuDevice> device_;
   RenderTexturePool pool_;
   // One context per nesting level (a camera rendered from inside another's Render()).
@@ -156,6 +161,7 @@ class RenderSystem : public Subsystem {
   RenderStats stats_, frameStats_;
   std::vector<DrawCommand> lastDraws_;
   Camera* effectCamera_ = nullptr;
+  InstanceGroups instances_;
   Mat4 shadowMatrix_{1.0f};
   bool shadowsDrawn_ = false;
   Mesh blitQuad_, skyQuad_;

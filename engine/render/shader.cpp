@@ -313,6 +313,8 @@ std::shared_ptr<Shader> Shader::Parse(const std::string& text, const std::string
       if (out->find("main") == std::string::npos) return error = where + *name + " has no main()", nullptr;
     }
     pass.skinnable = pass.vertexSource.find("u_bones[") != std::string::npos;
+    pass.colorPerInstance = pass.skinnable && pass.vertexSource.find("InstanceColor()") != std::string::npos &&
+                            pass.fragmentSource.find("_Color") == std::string::npos;
     shader->passes.push_back(std::move(pass));
   }
   return shader;

@@ -98,7 +98,11 @@ struct ShaderPass {
   // The vertex stage places vertices through Skinning.glsl, so it can draw skinned meshes (its
   // program built with SKINNED moves each vertex by its bone's matrix).
   bool skinnable = false;
-  mutable GpuHandle program, skinnedProgram;
+  // Its programs built with INSTANCED draw many copies at once (skinnable passes); the colour
+  // comes from each copy's record (the vertex stage reads InstanceColor(), the fragment stage
+  // no _Color), so copies that differ only in _Color draw together.
+  bool colorPerInstance = false;
+  mutable GpuHandle program, skinnedProgram, instancedProgram;
 };
 
 class Shader {

@@ -31,30 +31,33 @@ Material& SkinnedMeshRenderer::material() {
   return *first.ptr;
 }
 
-void SkinnedMeshRenderer::Build() {
+SkinnedMeshRenderer::Baked SkinnedMeshRenderer::Bake(const std::vector<PrimitivePart>& parts, int segments) {
   // Parts grouped by bone, each group baked once in its bone's space.
-  boneParts_.clear();
+  Baked out;
   for (const PrimitivePart& p : parts) {
     BonePart* group = nullptr;
-    for (auto& g : boneParts_)
+    for (auto& g : out.boneParts)
       if (g.bone == p.bone) group = &g;
-    if (!group) group = &boneParts_.emplace_back(BonePart{p.bone, {}});
+    if (!group) group = &out.boneParts.emplace_back(BonePart{p.bone, {}});
     group->mesh.Append(BakePrimitiveParts({p}, segments), Mat4(1.0f));
   }
-  bind_ = Mesh();
-  for (size_t slot = 0; slot < boneParts_.size(); ++slot) {
-    Mesh part = boneParts_[slot].mesh;
+  for (size_t slot = 0; slot < out.boneParts.size(); ++slot) {
+    Mesh part = out.boneParts[slot].mesh;
     part.boneIndices.assign(part.positions.size(), float(slot));
-    bind_.Append(part, Mat4(1.0f));
+    out.bind.Append(part, Mat4(1.0f));
   }
-  built_ = true;
-  poseStamp_ = ~0ull;
+  return out;
 }
 
-const Mesh& SkinnedMeshRenderer::bindMesh() {
-  if (!built_) Build();
-  return bind_;
+const SkinnedMeshRenderer::Baked& SkinnedMeshRenderer::Built() {
+  if (!baked_) {
+    baked_ = SharedBake<Baked>(PrimitivePartsKey(parts, segments), [this] { return Bake(parts, segments); });
+    poseStamp_ = ~0ull;
+  }
+  return *baked_;
 }
+
+const Mesh& SkinnedMeshRenderer::bindMesh() { return Built().bind; }
 
 const Transform& SkinnedMeshRenderer::BoneTransform(int bone) const {
   // A part whose bone is missing stays with the renderer's own object.
@@ -63,22 +66,22 @@ const Transform& SkinnedMeshRenderer::BoneTransform(int bone) const {
 }
 
 const std::vector<Mat4>& SkinnedMeshRenderer::BoneMatrices() {
-  if (!built_) Build();
-  boneMatrices_.resize(boneParts_.size());
-  for (size_t slot = 0; slot < boneParts_.size(); ++slot)
-    boneMatrices_[slot] = BoneTransform(boneParts_[slot].bone).localToWorld();
+  const std::vector<BonePart>& boneParts = Built().boneParts;
+  boneMatrices_.resize(boneParts.size());
+  for (size_t slot = 0; slot < boneParts.size(); ++slot)
+    boneMatrices_[slot] = BoneTransform(boneParts[slot].bone).localToWorld();
   return boneMatrices_;
 }
 
 void SkinnedMeshRenderer::Skin() {
-  if (!built_) Build();
+  const Baked& baked = Built();
   Mesh& out = skinned_;
   out.dynamic = true;
   out.positions.clear();
   out.normals.clear();
   out.colors.clear();
   out.indices.clear();
-  for (const BonePart& g : boneParts_) {
+  for (const BonePart& g : baked.boneParts) {
     const Mat4& m = BoneTransform(g.bone).localToWorld();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     uint32_t base = uint32_t(out.positions.size());
@@ -112,8 +115,8 @@ bool Skinnable(const Material& m) {
 }  // namespace
 
 void SkinnedMeshRenderer::Render(RenderContext& ctx) {
-  if (!built_) Build();
-  if (bind_.empty()) return;
+  const Mesh& bind = Built().bind;
+  if (bind.empty()) return;
   const std::vector<Mat4>& matrices = BoneMatrices();
   Bounds bounds;
   GetWorldBounds(bounds);
@@ -128,7 +131,7 @@ void SkinnedMeshRenderer::Render(RenderContext& ctx) {
       DrawSettings gpu = s;
       gpu.bones = matrices.data();
       gpu.boneCount = int(matrices.size());
-      ctx.DrawMesh(bind_, m, Mat4(1.0f), gpu);
+      ctx.DrawMesh(bind, m, Mat4(1.0f), gpu);
       return;
     }
     if (PoseStamp() != poseStamp_) Skin();
@@ -144,9 +147,8 @@ void SkinnedMeshRenderer::Render(RenderContext& ctx) {
 
 bool SkinnedMeshRenderer::GetWorldBounds(Bounds& out) const {
   auto* self = const_cast<SkinnedMeshRenderer*>(this);
-  if (!built_) self->Build();
   bool any = false;
-  for (const BonePart& g : boneParts_) {
+  for (const BonePart& g : self->Built().boneParts) {
     if (g.mesh.empty()) continue;
     Bounds b = g.mesh.bounds().Transformed(BoneTransform(g.bone).localToWorld());
     if (any) out.Encapsulate(b);

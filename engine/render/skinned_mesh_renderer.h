@@ -4,7 +4,7 @@
 // order) re-binds the body to that skeleton.
 //
 // The parts are baked once in their bones' spaces into one mesh whose vertices carry the index
-// of their bone; each frame only the bone matrices change and the vertex shader places the
+// of their bone (shared by every renderer with the same parts, so a crowd draws instanced); each frame only the bone matrices change and the vertex shader places the
 // vertices (Shaders/Skinning.glsl). Culling bounds come from the bones too: each bone's parts
 // have a box of their own that moves with the bone. Vertices are skinned on the CPU only for
 // a material whose shader cannot skin, or when asked (Skin()).
@@ -36,7 +36,7 @@ class SkinnedMeshRenderer : public Component, public Renderable {
   std::shared_ptr<Material> sharedMaterial() const;
   Material& material();
   // Call after changing parts from code.
-  void Rebuild() { built_ = false; }
+  void Rebuild() { baked_.reset(); }
   // The mesh in world space as of the last CPU skinning (tests, tools).
   const Mesh& skinnedMesh() const { return skinned_; }
   // Poses the mesh on the CPU from the current bone transforms.
@@ -55,13 +55,16 @@ class SkinnedMeshRenderer : public Component, public Renderable {
     int bone;
     Mesh mesh;  // in bone space
   };
-  void Build();
+  struct Baked {
+    std::vector<BonePart> boneParts;
+    Mesh bind;
+  };
+  static Baked Bake(const std::vector<PrimitivePart>& parts, int segments);
+  const Baked& Built();
   const Transform& BoneTransform(int bone) const;
-  std::vector<BonePart> boneParts_;
-  Mesh bind_;
+  std::shared_ptr<const Baked> baked_;
   std::vector<Mat4> boneMatrices_;
   Mesh skinned_;
-  bool built_ = false;
   uint64_t PoseStamp() const;
   uint64_t poseStamp_ = ~0ull;
 };
