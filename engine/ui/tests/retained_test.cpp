@@ -281,6 +281,12 @@ TEST(UiCovering, AnImageWhollyUnderALaterOpaqueRectangleIsNotDrawn) {
       for (size_t i = 0; i < canvas.batchCount(); ++i) indices += canvas.batches()[i].mesh->indices.size();
       EXPECT_EQ(indices, c.hidden ? 12u : 18u);
     }
+    // Hidden, it costs no draw: the frame draws as without it.
+    const int draws = ue.engine.Get<RenderSystem>().stats().drawCalls;
+    under.object().SetActive(false);
+    ue.Step();
+    if (c.hidden) EXPECT_EQ(ue.engine.Get<RenderSystem>().stats().drawCalls, draws);
+    under.object().SetActive(true);
     cover.object().SetActive(false);  // gone: what was under it is drawn again
     ue.Step();
     EXPECT_EQ(ue.ui().stats().hidden, 0);
@@ -301,8 +307,7 @@ TEST(UiCovering, AGraphicWhollyOffTheScreenIsNotDrawn) {
     box.anchoredPosition = c.at;
     ue.Step();
     EXPECT_EQ(Vertices(canvas), c.vertices) << "at " << c.at.x << ", " << c.at.y;
-    EXPECT_TRUE(canvas.batchCount() == 0 || c.vertices > 0 || canvas.batches()[0].mesh->empty())
-        << "an empty batch is no draw";
+    EXPECT_EQ(ue.engine.Get<RenderSystem>().stats().drawCalls, c.vertices ? 1 : 0) << "nothing to show: no draw";
   }
 }
 
