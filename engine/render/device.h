@@ -42,6 +42,7 @@ struct DeviceCounters {
   int textureBinds = 0;    // texture bindings the draws asked for ...
   int textureRepeats = 0;  // ... sent again although the unit held them (0 with the state cache)
   int64_t samplesPassed = -1;  // samples that passed the depth test, -1 when not counted
+  int64_t fragmentInvocations = -1;  // fragment shader runs, -1 when not counted or not offered
 };
 
 class GpuDevice {
@@ -84,7 +85,8 @@ class GpuDevice {
   virtual void SetInvertCulling(bool /*invert*/) {}
   // Frees the names held in handle (it is then empty).
   virtual void Free(GpuHandle& handle) = 0;
-  // Starts counting anew; with samples, the samples passed are counted too (TakeCounters then
+  // Starts counting anew; with samples, the samples passed (and the fragment shader runs, where
+  // the driver counts them) are counted too (TakeCounters then
   // waits for the GPU to finish, so only for measuring).
   virtual void BeginCounting(bool /*samples*/) { counters_ = {}; }
   // Counters since BeginCounting.

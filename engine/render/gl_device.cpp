@@ -180,6 +180,7 @@ class GlDevice final : public GpuDevice {
       if (name && (!std::strcmp(name, "GL_EXT_texture_filter_anisotropic") ||
                    !std::strcmp(name, "GL_ARB_texture_filter_anisotropic")))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
+      if (name && !std::strcmp(name, "GL_ARB_pipeline_statistics_query")) pipelineStatistics_ = true;
     }
     glGetError();  // a driver that refuses the query leaves anisotropy off
     // Instance records go in one uniform block, as large as the GPU takes up to 64 KB (GLES 3
@@ -200,6 +201,9 @@ class GlDevice final : public GpuDevice {
     if (!samples) return;
     if (!samplesQuery_) glGenQueries(1, &samplesQuery_);
     glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
+    if (!pipelineStatistics_) return;
+    if (!fragmentsQuery_) glGenQueries(1, &fragmentsQuery_);
+    glBeginQuery(kFragmentShaderInvocations, fragmentsQuery_);
   }
 
   DeviceCounters TakeCounters() override {
@@ -213,6 +217,12 @@ class GlDevice final : public GpuDevice {
       GLuint samples = 0;
       glGetQueryObjectuiv(samplesQuery_, GL_QUERY_RESULT, &samples);
       counters_.samplesPassed = int64_t(samples);
+      if (pipelineStatistics_) {
+        glEndQuery(kFragmentShaderInvocations);
+        GLuint fragments = 0;
+        glGetQueryObjectuiv(fragmentsQuery_, GL_QUERY_RESULT, &fragments);
+        counters_.fragmentInvocations = int64_t(fragments);
+      }
       countingSamples_ = false;
     }
     counters_.apiCalls = g_apiCalls;
@@ -959,6 +969,10 @@ class GlDevice final : public GpuDevice {
   GLuint instanceBuffer_ = 0;
   int instanceVec4s_ = 1024;  // the Instances block's length
   GLuint samplesQuery_ = 0;
+  // The fragment shader's runs, where the driver counts them (GL_ARB_pipeline_statistics_query).
+  static constexpr GLenum kFragmentShaderInvocations = 0x82F4;
+  bool pipelineStatistics_ = false;
+  GLuint fragmentsQuery_ = 0;
   bool countingSamples_ = false;
   GLuint bound_[kUnits] = {};  // the texture each unit holds
   int activeUnit_ = 0;

@@ -1,7 +1,9 @@
 #include "engine/render/renderable.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
 #include "engine/core/component.h"
@@ -52,11 +54,18 @@ void RenderContext::DrawMesh(const Mesh& mesh, const Material& material, const M
   c.source = source_;
   c.order = commands_.size();
   if (settings.hasDistance) {
-    c.depth = settings.distance;
+    c.depth = c.farDepth = settings.distance;
   } else {
-    // The view depth of the mesh's centre.
-    Vec3 centre = Vec3(model * Vec4(mesh.bounds().center, 1));
+    // The view depth of the mesh's centre, and of its box's farthest corner.
+    const Bounds& b = mesh.bounds();
+    Vec3 centre = Vec3(model * Vec4(b.center, 1));
     c.depth = (view_ * Vec4(centre, 1)).z;
+    const Vec3 forward(view_[0][2], view_[1][2], view_[2][2]);  // a world direction's view depth
+    float reach = 0;
+    for (int k = 0; k < 3; ++k) reach += std::abs(glm::dot(forward, Vec3(model[k]))) * b.extents[k];
+    // A mesh deep for its distance (a room's floor and walls) sorts by its far side, so what
+    // stands in front of it draws first; smaller ones by their centre.
+    c.farDepth = reach > 0.5f * std::abs(c.depth) ? c.depth + reach : c.depth;
   }
   commands_.push_back(c);
 }
@@ -80,7 +89,9 @@ void RenderContext::Sort() {
     if (a.queue != b.queue) return a.queue < b.queue;
     switch (group(a.queue)) {
       case 0:
-        if (a.depth != b.depth) return a.depth < b.depth;  // front to back
+        // Near to far: what stands in a room draws before the floor and walls around it, which
+        // then fail the depth test there.
+        if (a.farDepth != b.farDepth) return a.farDepth < b.farDepth;
         return a.order < b.order;
       case 1:
         if (a.settings.sortingOrder != b.settings.sortingOrder) return a.settings.sortingOrder < b.settings.sortingOrder;

@@ -58,6 +58,7 @@ struct DrawCommand {
   int queue = 0;
   int layer = 0;
   float depth = 0;   // sort distance
+  float farDepth = 0;  // opaque draws sort by it: the far side of a mesh deep for its distance, else depth
   uint64_t order = 0;  // submission order
   const Component* source = nullptr;
 };

@@ -226,7 +226,9 @@ class CanvasBuilder {
     coverable_ = root == &canvas_ && root->renderMode != RenderMode::WorldSpace;
     State s;
     s.group = CanvasGroup::Resolve(canvas_.object());
+    drawn_.clear();
     Visit(canvas_.transform(), s, true);
+    DropHidden();
     for (size_t i = 0; i < canvas_.batchCount_; ++i) {
       Canvas::Batch& b = canvas_.batches_[i];
       const Mesh& m = *b.mesh;
@@ -237,7 +239,7 @@ class CanvasBuilder {
     ui_.glyphs().Flush();
   }
 
-  int graphics = 0, vertices = 0;
+  int graphics = 0, vertices = 0, hidden = 0;
 
  private:
   struct State {
@@ -403,16 +405,25 @@ class CanvasBuilder {
       hi = glm::max(hi, Vec2(v.p));
     }
     Rect bounds = Rect::MinMax(lo, hi);
+    // Wholly off the screen, in the canvas's plane: nothing to draw.
+    if (!marksStencil && Outside(bounds) &&
+        std::all_of(staged_.begin(), staged_.end(), [](const ClipVertex& v) { return std::abs(v.p.z) < 1e-3f; }))
+      return;
     const Texture* texture = g.mainTexture();
     if (!texture) texture = ui_.whiteTexture();
     if (!marksStencil && s.stencil == 0 && !s.clip && !g.material && g.OpaqueTexels() && OpaqueRect(bounds)) {
       if (CoversScreen(bounds)) CoverWhatCameBefore();
-      else CoverRows(bounds);
+      else {
+        CoverRows(bounds);
+        Hide(bounds);
+      }
     }
     texture->MarkShown(frame_);
     size_t index = BatchFor(material, texture, bounds);
     bounds_[index].push_back(bounds);
     Mesh& m = *canvas_.batches_[index].mesh;
+    drawn_.push_back({index, m.positions.size(), staged_.size(), m.indices.size(), stagedIndices_.size(), bounds,
+                      marksStencil, false});
     uint32_t base = uint32_t(m.positions.size());
     for (const ClipVertex& v : staged_) {
       m.positions.push_back(v.p);
@@ -468,6 +479,57 @@ class CanvasBuilder {
     return corners == 15;
   }
 
+  // Wholly outside a screen canvas.
+  bool Outside(const Rect& bounds) const {
+    const Rect* whole = ScreenCanvasRect();
+    return whole && (bounds.xMax() <= whole->xMin() || bounds.xMin() >= whole->xMax() ||
+                     bounds.yMax() <= whole->yMin() || bounds.yMin() >= whole->yMax());
+  }
+
+  // What this canvas drew so far wholly inside an opaque plain rectangle is hidden by it (a mask's
+  // stencil mark stays: what follows reads it).
+  void Hide(const Rect& opaque) {
+    const float e = 0.01f;
+    for (Drawn& d : drawn_)
+      if (!d.marksStencil && d.bounds.xMin() >= opaque.xMin() - e && d.bounds.yMin() >= opaque.yMin() - e &&
+          d.bounds.xMax() <= opaque.xMax() + e && d.bounds.yMax() <= opaque.yMax() + e)
+        d.hidden = true;
+  }
+
+  // Takes the hidden graphics out of their batches.
+  void DropHidden() {
+    if (std::none_of(drawn_.begin(), drawn_.end(), [](const Drawn& d) { return d.hidden; })) return;
+    struct Kept {
+      size_t vertices = 0, indices = 0;
+    };
+    std::vector<Kept> kept(canvas_.batchCount_);
+    for (const Drawn& d : drawn_) {
+      if (d.hidden) {
+        ++hidden;
+        continue;
+      }
+      Mesh& m = *canvas_.batches_[d.batch].mesh;
+      Kept& k = kept[d.batch];
+      // Earlier entries only ever move down, so copying in order is safe.
+      for (size_t v = 0; v < d.vertexCount; ++v) {
+        m.positions[k.vertices + v] = m.positions[d.firstVertex + v];
+        m.colors[k.vertices + v] = m.colors[d.firstVertex + v];
+        m.uvs[k.vertices + v] = m.uvs[d.firstVertex + v];
+      }
+      for (size_t i = 0; i < d.indexCount; ++i)
+        m.indices[k.indices + i] = m.indices[d.firstIndex + i] - uint32_t(d.firstVertex) + uint32_t(k.vertices);
+      k.vertices += d.vertexCount;
+      k.indices += d.indexCount;
+    }
+    for (size_t i = 0; i < canvas_.batchCount_; ++i) {
+      Mesh& m = *canvas_.batches_[i].mesh;
+      m.positions.resize(kept[i].vertices);
+      m.colors.resize(kept[i].vertices);
+      m.uvs.resize(kept[i].vertices);
+      m.indices.resize(kept[i].indices);
+    }
+  }
+
   // What this canvas drew so far and the screen cameras before it are hidden.
   void CoverWhatCameBefore() {
     for (size_t i = 0; i < canvas_.batchCount_; ++i) {
@@ -478,6 +540,7 @@ class CanvasBuilder {
       m.indices.clear();
       bounds_[i].clear();
     }
+    drawn_.clear();
     if (auto* rs = ui_.engine_->Find<RenderSystem>()) rs->CoverScreen(canvas_.IsScreenOverlay() ? nullptr : canvas_.camera());
   }
 
@@ -491,13 +554,21 @@ class CanvasBuilder {
   std::vector<ClipVertex> poly_, tmp_, staged_;
   std::vector<uint32_t> stagedIndices_;
   std::vector<std::vector<Rect>> bounds_;  // per batch: what each graphic in it covers
+  // Each graphic put in a batch, in the order built: its batch, its vertices and indices there,
+  // its bounds.
+  struct Drawn {
+    size_t batch, firstVertex, vertexCount, firstIndex, indexCount;
+    Rect bounds;
+    bool marksStencil, hidden;
+  };
+  std::vector<Drawn> drawn_;
 };
 
 void UiSystem::Build(Canvas& canvas) {
   uint64_t generation = glyphs_.generation();
   CanvasBuilder b(*this, canvas);
   b.Run();
-  int graphics = b.graphics, vertices = b.vertices;
+  int graphics = b.graphics, vertices = b.vertices, hidden = b.hidden;
   // The glyph atlas started afresh while building: earlier glyphs point at nothing now.
   if (glyphs_.generation() != generation) {
     CanvasBuilder again(*this, canvas);
@@ -506,10 +577,12 @@ void UiSystem::Build(Canvas& canvas) {
     for (size_t i = 0; i < canvas.batchCount_; ++i) canvas.batches_[i].mesh->MarkChanged();
     graphics = again.graphics;
     vertices = again.vertices;
+    hidden = again.hidden;
   }
   canvas.builtFrame_ = engine_->clock().frameCount();
   stats_.graphics += graphics;
   stats_.vertices += vertices;
+  stats_.hidden += hidden;
   stats_.batches += int(canvas.batchCount_);
 }
 

@@ -59,6 +59,7 @@ struct UiStats {
   int graphics = 0;
   int batches = 0;
   int vertices = 0;
+  int hidden = 0;  // graphics left out: wholly under a later opaque plain rectangle of their canvas
 };
 
 class UiSystem : public Subsystem {

@@ -294,7 +294,7 @@ TEST(UiBatching, MaskDrawsTheStencilThenTheChildrenThenClearsIt) {
   // The mask marks (and unmarks) only where its sprite shows, so children follow its shape.
   EXPECT_GT(b[0].material->GetFloat("_AlphaClip"), 0.0f);
   EXPECT_GT(b[2].material->GetFloat("_AlphaClip"), 0.0f);
-  EXPECT_EQ(b[1].material->GetFloat("_AlphaClip"), 0.0f) << "the children draw whole";
+  EXPECT_LT(b[1].material->GetFloat("_AlphaClip"), 0.5f / 255) << "the children draw all that shows";
   EXPECT_FALSE(b[3].material->state().stencil) << "after the mask, drawing is plain again";
   EXPECT_EQ(b[3].material, s.ue.ui().defaultMaterial(false)) << "an overlay canvas";
 }

@@ -5,6 +5,7 @@
 #include "engine/content/resources.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/tests/fixtures.h"
 #include "engine/ui/text.h"
@@ -142,13 +143,14 @@ TEST(UiCovering, AnOpaqueFullScreenRectangleHidesWhatIsDrawnBeforeIt) {
     RenderMode mode;
     int hidden;  // cameras: the world's (under the interface's camera), and the interface's own
                  // too under an overlay, drawn after every camera
+    bool underHidden;  // the box under the cover is left out
   } cases[] = {
-      {"opaque, on the camera's canvas", "white", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 1},
-      {"opaque, on an overlay canvas", "white", 1, {0, 0}, RenderMode::ScreenSpaceOverlay, 2},
-      {"no sprite: plain white", "", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 1},
-      {"a little see-through", "white", 0.95f, {0, 0}, RenderMode::ScreenSpaceCamera, 0},
-      {"a sprite not known to be opaque", "panel", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 0},
-      {"a pixel short of the edge", "white", 1, {-2, 0}, RenderMode::ScreenSpaceCamera, 0},
+      {"opaque, on the camera's canvas", "white", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 1, true},
+      {"opaque, on an overlay canvas", "white", 1, {0, 0}, RenderMode::ScreenSpaceOverlay, 2, true},
+      {"no sprite: plain white", "", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 1, true},
+      {"a little see-through", "white", 0.95f, {0, 0}, RenderMode::ScreenSpaceCamera, 0, false},
+      {"a sprite not known to be opaque", "panel", 1, {0, 0}, RenderMode::ScreenSpaceCamera, 0, false},
+      {"a pixel short of the edge: the box only", "white", 1, {-2, 0}, RenderMode::ScreenSpaceCamera, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,10 +166,10 @@ TEST(UiCovering, AnOpaqueFullScreenRectangleHidesWhatIsDrawnBeforeIt) {
       ASSERT_TRUE(image.SetSprite(c.sprite));
     }
     image.color = Color(0.1f, 0.2f, 0.3f, c.alpha);
-    ue.Box(canvas.transform(), "Over", {0, 0}, {100, 100});
+    ue.Box(canvas.transform(), "Over", {0, 0}, {50, 50});  // smaller: it hides nothing itself
     ue.Step();
     const RenderStats& stats = ue.engine.Get<RenderSystem>().stats();
-    EXPECT_EQ(Vertices(canvas), c.hidden ? 8u : 12u) << "the box under a cover is not drawn";
+    EXPECT_EQ(Vertices(canvas), c.underHidden ? 8u : 12u) << "the box under a cover is not drawn";
     EXPECT_EQ(stats.hiddenCameras, c.hidden);
     EXPECT_EQ(stats.cameras, 2 - c.hidden);
     cover.object().SetActive(false);  // gone: everything shows again from the next frame
@@ -239,4 +241,75 @@ TEST(UiCovering, AnOpaqueBandAlongAnEdgeLeavesItsRowsToTheInterface) {
   }
 }
 
+}  // namespace engine::uitest
+
+namespace engine::uitest {
+namespace {
+
+// A screen canvas: a box, then a plain rectangle over part of the screen, then a box over that.
+TEST(UiCovering, AnImageWhollyUnderALaterOpaqueRectangleIsNotDrawn) {
+  struct Case {
+    const char* name;
+    Vec2 underAt, underSize;
+    const char* coverSprite;
+    float coverAlpha;
+    bool underIsMask;
+    int hidden;
+  } cases[] = {
+      {"wholly under", {0, 0}, {100, 100}, "white", 1, false, 1},
+      {"edge to edge with the cover", {0, 0}, {200, 300}, "white", 1, false, 1},
+      {"one pixel out", {-1, 0}, {200, 100}, "white", 1, false, 0},
+      {"the cover a little see-through", {0, 0}, {100, 100}, "white", 0.95f, false, 0},
+      {"the cover's sprite not known to be opaque", {0, 0}, {100, 100}, "panel", 1, false, 0},
+      {"a mask marks the stencil, seen or not", {0, 0}, {100, 100}, "white", 1, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiEngine ue(720, 1280, true);
+    Canvas& canvas = ue.MakeCanvas();
+    RectTransform& under = ue.Box(canvas.transform(), "Under", c.underAt, c.underSize);
+    if (c.underIsMask) under.object().AddComponent<Mask>();
+    RectTransform& cover = ue.Box(canvas.transform(), "Cover", {0, 0}, {200, 300});
+    ASSERT_TRUE(cover.object().GetComponent<Image>()->SetSprite(c.coverSprite));
+    cover.object().GetComponent<Image>()->color = Color(0.1f, 0.2f, 0.3f, c.coverAlpha);
+    ue.Box(canvas.transform(), "Over", {0, 0}, {50, 50});
+    ue.Step();
+    EXPECT_EQ(ue.ui().stats().hidden, c.hidden);
+    if (!c.underIsMask) {
+      EXPECT_EQ(Vertices(canvas), c.hidden ? 8u : 12u);
+      size_t indices = 0;
+      for (size_t i = 0; i < canvas.batchCount(); ++i) indices += canvas.batches()[i].mesh->indices.size();
+      EXPECT_EQ(indices, c.hidden ? 12u : 18u);
+    }
+    // Hidden, it costs no draw: the frame draws as without it.
+    const int draws = ue.engine.Get<RenderSystem>().stats().drawCalls;
+    under.object().SetActive(false);
+    ue.Step();
+    if (c.hidden) EXPECT_EQ(ue.engine.Get<RenderSystem>().stats().drawCalls, draws);
+    under.object().SetActive(true);
+    cover.object().SetActive(false);  // gone: what was under it is drawn again
+    ue.Step();
+    EXPECT_EQ(ue.ui().stats().hidden, 0);
+  }
+}
+
+TEST(UiCovering, AGraphicWhollyOffTheScreenIsNotDrawn) {
+  UiEngine ue(720, 1280, true);
+  Canvas& canvas = ue.MakeCanvas();
+  RectTransform& box = ue.Box(canvas.transform(), "Box", {0, 0}, {100, 100});
+  ue.Step();
+  EXPECT_EQ(Vertices(canvas), 4u);
+  struct Case {
+    Vec2 at;
+    size_t vertices;
+  } cases[] = {{{-410, 0}, 0}, {{0, 700}, 0}, {{409, 0}, 4}, {{0, -689}, 4}};  // half-sizes 360 x 640, box 50
+  for (const Case& c : cases) {
+    box.anchoredPosition = c.at;
+    ue.Step();
+    EXPECT_EQ(Vertices(canvas), c.vertices) << "at " << c.at.x << ", " << c.at.y;
+    EXPECT_EQ(ue.engine.Get<RenderSystem>().stats().drawCalls, c.vertices ? 1 : 0) << "nothing to show: no draw";
+  }
+}
+
+}  // namespace
 }  // namespace engine::uitest
