@@ -1,5 +1,7 @@
 #include "game/minigames/photo/pai_zhao_manager.h"
 
+#include <algorithm>
+
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
 #include "engine/core/engine.h"
@@ -40,6 +42,10 @@ void PaiZhaoManager::CheckLevel(std::vector<std::string>& problems) const {
   if (!c) problems.push_back("PaiZhaoManager: c: missing (the photo camera)");
   if (!sceneCam) problems.push_back("PaiZhaoManager: sceneCam: missing (the scene camera)");
   if (!fxXiangJi) problems.push_back("PaiZhaoManager: fxXiangJi: missing (the camera flash)");
+  const bool postures = std::all_of(matchOrder.begin(), matchOrder.end(), [](int p) { return p >= -1 && p <= 1; });
+  if (matchOrder.size() != 3 || !postures)
+    problems.push_back("PaiZhaoManager: matchOrder: (" + Tools::JoinList(matchOrder, ',') +
+                       "); it needs 3 postures, each -1, 0 or 1");
 }
 
 void PaiZhaoManager::Prepare() {

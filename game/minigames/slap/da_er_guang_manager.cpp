@@ -46,6 +46,9 @@ void DaErGuangManager::CheckLevel(std::vector<std::string>& problems) const {
   if (fanRens.size() != 2 || prisoners != 2)
     problems.push_back("DaErGuangManager: fanRens: a fight needs 2 prisoners (FanRenCtrl), the level gives " +
                        std::to_string(prisoners));
+  if (!(needlePeriod > 0))
+    problems.push_back("DaErGuangManager: needlePeriod: " + std::to_string(needlePeriod) +
+                       " seconds; the needle needs a swing above 0");
 }
 
 void DaErGuangManager::Prepare() {
@@ -64,7 +67,10 @@ void DaErGuangManager::Play() {
   uiDaErGuang = ScreenAs<UIDaErGuang>();
   if (!uiDaErGuang) return;
   UpdateHP();
-  if (uiDaErGuang->lrp) uiDaErGuang->lrp->StartRun();
+  if (uiDaErGuang->lrp) {
+    uiDaErGuang->lrp->period = needlePeriod;
+    uiDaErGuang->lrp->StartRun();
+  }
 }
 
 void DaErGuangManager::Da() {
@@ -201,6 +207,7 @@ void DaErGuangManager::Register(engine::TypeRegistry& registry) {
       .Field("isGameEnd", &DaErGuangManager::isGameEnd)
       .Field("times", &DaErGuangManager::times)
       .Field("isDa", &DaErGuangManager::isDa)
+      .Field("needlePeriod", &DaErGuangManager::needlePeriod)
       .Method("Da", &DaErGuangManager::Da);
 }
 

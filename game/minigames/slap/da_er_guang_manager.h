@@ -33,7 +33,9 @@ class DaErGuangManager : public MiniGame<DaErGuangManager> {
   bool isGameEnd = false;
   int times = 0;  // slaps the player made in this fight
   bool isDa = true;
-
+  // Seconds per left-right-left swing of the needle in this level; the dial screen is shared by
+  // every fight, so each level sets it when its fight starts.
+  float needlePeriod = 3;
 
   // The player's slap; presses while a slap is under way are ignored.
   void Da();

@@ -1,5 +1,6 @@
 #include "game/minigames/slap/slap_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -16,6 +17,13 @@ namespace lockup {
 float SlapBot::DrawnAngle(const engine::SceneObject& needle) {
   const engine::Vec3 up = needle.transform().localRotation() * engine::Vec3(0, 1, 0);
   return std::atan2(-up.x, up.y) * engine::math::kRad2Deg;
+}
+
+float SlapBot::Turned(float angle, float amplitude) {
+  if (amplitude <= 0) return angle;
+  float q = std::fmod(angle + amplitude, 4 * amplitude);
+  if (q < 0) q += 4 * amplitude;
+  return q <= 2 * amplitude ? q - amplitude : 3 * amplitude - q;
 }
 
 void SlapBot::ReadBanners() {
@@ -39,9 +47,11 @@ void SlapBot::Update(engine::Engine& engine) {
   engine::SceneObject* needle = page && page->isOpen() && page->zhiZhen ? page->zhiZhen.get() : nullptr;
   if (!needle || !needle->activeInHierarchy()) {
     seen_ = false;
+    amplitude_ = 0;
     return;
   }
   const float angle = DrawnAngle(*needle);
+  amplitude_ = std::max(amplitude_, std::fabs(angle));
   const double now = engine.clock().time();
   float speed = 0;  // degrees a second, as the needle moved since the last look
   if (seen_ && now > lastTime_) speed = float((angle - lastAngle_) / (now - lastTime_));
@@ -51,7 +61,7 @@ void SlapBot::Update(engine::Engine& engine) {
   lastTime_ = now;
   if (!watched || reaction_.Waiting() || std::fabs(speed) < kStill || std::fabs(speed) > kJump) return;
   // Where the needle will be when the tap lands.
-  if (std::fabs(angle + speed * reaction_.Next(engine)) > kAim) return;
+  if (std::fabs(Turned(angle + speed * reaction_.Next(engine), amplitude_)) > kAim) return;
   DaErGuangCtrl* touch = page->object().GetComponentInChildren<DaErGuangCtrl>();
   auto at = touch ? engine::TapPointOf(engine, touch->transform().Path()) : std::nullopt;
   if (!at) return;

@@ -22,3 +22,30 @@ TEST(PhotoContentRule, NamesTheLevelAndTheField) {
   if (::testing::Test::HasFailure())
     for (auto& e : check.errors) std::printf("%s\n", e.c_str());
 }
+
+// The postures a level asks for: three, each -1, 0 or 1.
+TEST(PhotoContentRule, TheOrderNeedsThreePosturesFromMinusOneToOne) {
+  struct Case {
+    const char* order;
+    bool reported;
+  } cases[] = {{"[1, -1, 1]", false}, {"[0, 0, 0]", false}, {"[1, -1]", true}, {"[-1, 0, 1, 1]", true}, {"[0, 2, -1]", true}};
+  engine::testing::TempDir dir;
+  std::string table = "order\n*,id,type,typeid\n";
+  int typeId = 10;
+  for (const Case& c : cases) {
+    const std::string name = "Level_7_" + std::to_string(typeId);
+    table += "*," + std::to_string(typeId - 9) + ",7," + std::to_string(typeId) + "\n";
+    dir.Write("Levels/" + name + ".template.json", std::string(R"({"name": ")") + name +
+                  R"(", "template": "MiniGames/Photo/PhotoLevel", "overrides": {"": {"components": [{"type": "PaiZhaoManager", "matchOrder": )" +
+                  c.order + "}]}}}");
+    ++typeId;
+  }
+  dir.Write("Data/Level.csv", table);
+  const ContentCheck check(dir);
+  typeId = 10;
+  for (const Case& c : cases) {
+    EXPECT_EQ(check.Has("Level_7_" + std::to_string(typeId++), "PaiZhaoManager: matchOrder"), c.reported) << c.order;
+  }
+  if (::testing::Test::HasFailure())
+    for (auto& e : check.errors) std::printf("%s\n", e.c_str());
+}

@@ -6,6 +6,7 @@
 
 #include "game/flow/mini_game_kind.h"
 #include "engine/anim/animator.h"
+#include "game/minigames/person_reaction.h"
 #include "game/minigames/slap/slap_bot.h"
 
 using namespace lockup;
@@ -89,4 +90,30 @@ TEST(SlapBot, DoesNothingWhileTheNeedleIsHidden) {
       8);
   EXPECT_EQ(f.m().times, 0);
   EXPECT_TRUE(f.needle().isStart) << "the needle swung on all the while";
+}
+
+// The gym's needle swings from one side to the other faster than a slow player reacts: such a
+// player waits for the swing back rather than never tapping, and still stops it near the centre.
+TEST(SlapBot, ASlowPlayerOnAFastNeedleTapsOnTheSwingBack) {
+  engine::testing::TempDir dir;
+  dir.Write("Data/Level.csv", "order\n*,id,type,typeid\n*,1,1,3\n");
+  std::vector<std::filesystem::path> roots = engine::ContentRootsFor(dir.path());
+  for (auto& root : engine::DefaultContentRoots()) roots.push_back(root);
+  int good = 0;
+  for (uint64_t seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    Fight f(1, seed, roots);
+    BotSkill::Set(f.h.engine(), *BotSkill::Named("novice"));
+    f.StartPlaying();
+    SlapBot bot;
+    const bool slapped = f.h.RunUntil(
+        [&] {
+          bot.Update(f.h.engine());
+          return f.m().times > 0;
+        },
+        3 * f.m().needlePeriod);
+    ASSERT_TRUE(slapped) << "the bot taps within three swings";
+    good += std::fabs(f.needle().GetAngle()) <= 30;
+  }
+  EXPECT_GE(good, 8) << "a slow tap still lands in the good zone most times";
 }

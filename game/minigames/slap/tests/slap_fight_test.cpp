@@ -175,3 +175,29 @@ TEST(SlapFight, LosingWithoutHurtingTheRivalIsAPlainLossAndTapsDuringAnExchangeD
   EXPECT_EQ(f.Dial(), 0);
   EXPECT_EQ(f.m().times, 0);
 }
+
+// The dial is one screen for every fight, so each level sets the needle's swing when its fight
+// starts: a level that says nothing swings at 3 s even after a faster level, and the gym's fight
+// swings faster. Half a swing after the start the needle stands at the far side.
+TEST(SlapFight, EachLevelSetsTheNeedlesSwingForItsOwnFight) {
+  engine::testing::TempDir dir;
+  dir.Write("Data/Level.csv", "order\n*,id,type,typeid\n*,1,1,1\n*,2,1,3\n");
+  std::vector<std::filesystem::path> roots = engine::ContentRootsFor(dir.path());
+  for (auto& root : engine::DefaultContentRoots()) roots.push_back(root);
+  float periods[3] = {};
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    Fight f(level, 1, roots);
+    auto* page = dynamic_cast<UIDaErGuang*>(UIManager::Instance()->uiDaErGuang.get());
+    ASSERT_TRUE(page && page->lrp);
+    page->lrp->period = 0.7f;  // as a faster fight before this one left it
+    f.StartPlaying();
+    periods[level] = f.needle().period;
+    EXPECT_EQ(periods[level], f.m().needlePeriod);
+    f.h.Advance(periods[level] / 2);
+    const float twoFrames = 4 * f.needle().angle / periods[level] * 2 / 60;  // the start's own frames
+    EXPECT_NEAR(f.needle().GetAngle(), -f.needle().angle, twoFrames);
+  }
+  EXPECT_EQ(periods[1], 3) << "the cell block swings as the needle does by default";
+  EXPECT_LT(periods[2], periods[1]) << "the gym's needle is the faster";
+}

@@ -35,7 +35,8 @@ inline const char* const kTouch = "Canvas/DaErGuang/Touch";
 inline std::vector<int> SlapLevels() { return LevelsOfType(1); }
 
 struct Fight : KindFixture {
-  explicit Fight(int level, uint64_t seed = 1) : KindFixture(level, {}, seed) {}
+  explicit Fight(int level, uint64_t seed = 1, std::vector<std::filesystem::path> content = {})
+      : KindFixture(level, {}, seed, std::move(content)) {}
 
   DaErGuangManager& m() { return *DaErGuangManager::Instance(); }
   UIDaErGuang& page() { return *m().uiDaErGuang; }
