@@ -58,6 +58,7 @@ TEST(SlapSwing, SwingAndReactionAgreeOnEveryDraw) {
 #include "engine/testing/harness.h"
 #include "game/lockup.h"
 #include "game/minigames/slap/ui_da_er_guang.h"
+#include "game/minigames/tests/content_check.h"
 
 // A level opened in a scene without the level flow starts its fight at once (the show scene the
 // screenshots are taken in).
@@ -74,4 +75,18 @@ TEST(SlapLevel, StartsAtOnceWithoutALevelFlow) {
   EXPECT_TRUE(m->uiDaErGuang->lrp->isStart);
   EXPECT_EQ(h.engine().Get<engine::QualitySettings>().shadowDistance, DaErGuangManager::kShadowDistance);
   EXPECT_FALSE(h.LogContains("", engine::LogLevel::Warning)) << "no content problems";
+}
+
+// A needle that never swings leaves the player nothing but an unluck: the content check names it.
+TEST(SlapContentRule, ANeedleWithoutASwingIsReported) {
+  engine::testing::TempDir dir;
+  dir.Write("Data/Level.csv", "order\n*,id,type,typeid\n*,1,1,8\n*,2,1,9\n");
+  for (auto [typeId, period] : {std::pair{8, "0"}, std::pair{9, "1.3"}})
+    dir.Write("Levels/Level_1_" + std::to_string(typeId) + ".template.json",
+              "{\"name\": \"Level_1_" + std::to_string(typeId) +
+                  R"(", "template": "MiniGames/Slap/SlapLevel", "overrides": {"": {"components": [{"type": "DaErGuangManager", "needlePeriod": )" +
+                  period + "}]}}}");
+  const lockup::testing::ContentCheck check(dir);
+  EXPECT_TRUE(check.Has("Level_1_8", "DaErGuangManager: needlePeriod"));
+  EXPECT_FALSE(check.Has("Level_1_9", "DaErGuangManager: needlePeriod"));
 }
