@@ -39,6 +39,18 @@ std::string FirstLevel(const std::function<void(json&)>& edit) {
   return level.dump();
 }
 
+// The level the flow plays when the first is refused: the asset of the table's second row.
+std::string SecondLevel() {
+  std::ifstream in(std::string(LOCKUP_SOURCE_DIR) + "/content/Data/Level.csv");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("*,2,", 0) != 0) continue;
+    const std::string cells = line.substr(4);  // "type,typeid"
+    const size_t comma = cells.find(',');
+    return "Level_" + cells.substr(0, comma) + "_" + std::to_string(std::stoi(cells.substr(comma + 1)));
+  }
+  return "";
+}
+
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
   return text.replace(text.find(what), what.size(), with);
 }
@@ -71,7 +83,7 @@ std::vector<Case> Cases() {
        "within the integer range", "Level_1_1"},
       {"a position out of range", {{level, Replace(FirstLevel([](json& l) { l["children"][0]["position"] = "FAR"; }),
                                                    "\"FAR\"", "[1e400, 0, 0]")}},
-       "Level_1_1.template.json: number overflow", "Missing level asset Levels/Level_1_1", "Level_1_2"},
+       "Level_1_1.template.json: number overflow", "Missing level asset Levels/Level_1_1", SecondLevel()},
       {"a position beyond the float range",
        {{level, FirstLevel([](json& l) { l["children"][0]["position"] = {1e39, 0, 0}; })}},
        "\"position\" must be [x, y, z] of finite numbers", "\"position\" must be [x, y, z] of finite numbers",
@@ -82,17 +94,17 @@ std::vector<Case> Cases() {
       {"a name that is not text", {{level, FirstLevel([](json& l) { l["children"][0]["name"] = 5; })}},
        "\"name\" must be text, got an integer", "\"name\" must be text", "Level_1_1"},
       {"children nested 20,000 deep", {{level, Nested(20000)}}, "levels deep; at most 128 are read",
-       "levels deep; at most 128 are read", "Level_1_2"},
+       "levels deep; at most 128 are read", SecondLevel()},
       {"a slap level with one prisoner",
        {{level, FirstLevel([](json& l) { l["components"][0]["fanRens"] = json::array({{{"ref", "Player"}}}); })}},
        "Level_1_1.template.json: DaErGuangManager: fanRens: a fight needs 2 prisoners (FanRenCtrl), the level gives 1",
-       "the level gives 1; the level is not played", "Level_1_2"},
+       "the level gives 1; the level is not played", SecondLevel()},
       {"a slap level with no prisoner",
        {{level, FirstLevel([](json& l) { l["components"][0]["fanRens"] = json::array(); })}},
-       "a fight needs 2 prisoners (FanRenCtrl), the level gives 0", "the level is not played", "Level_1_2"},
+       "a fight needs 2 prisoners (FanRenCtrl), the level gives 0", "the level is not played", SecondLevel()},
       {"a level without its manager", {{level, FirstLevel([](json& l) { l["components"] = json::array(); })}},
        "Level_1_1.template.json: no object holds DaErGuangManager, the slap manager",
-       "no object holds DaErGuangManager, the slap manager; the level is not played", "Level_1_2"},
+       "no object holds DaErGuangManager, the slap manager; the level is not played", SecondLevel()},
       {"a negative progress share", {{progress, "*,index,addProgress,rewardType,reward\n*,0,-25,1,13\n*,1,20,1,14\n"}},
        "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero",
        "Data/Reward/Reward_Progress row 0: addProgress -25 is below zero; its share counts as none", "Level_1_1"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/audio/clip.h"
@@ -15,6 +16,7 @@
 #include "game/base/tools.h"
 #include "game/flow/global.h"
 #include "game/flow/mini_game_kind.h"
+#include "game/flow/progression.h"
 #include "game/services/audio_manager.h"
 
 namespace lockup {
@@ -23,6 +25,8 @@ namespace {
 
 // Sounds played by name beyond the preloaded ones.
 const char* const kPlayedSounds[] = {"UI_success", "UI_cash", "button", "getKey", "closedoor"};
+
+std::string AssetOf(const Level& l) { return Tools::Join("Levels/Level_", l.type, "_", l.typeid_); }
 
 template <typename Row>
 BetterList<Row> CheckTable(engine::Resources& resources, const std::string& name, std::vector<std::string>& errors) {
@@ -40,27 +44,44 @@ BetterList<Row> CheckTable(engine::Resources& resources, const std::string& name
   return rows;
 }
 
-// `looked` holds the assets already built, so an asset both tables name is reported once.
-void CheckLevels(engine::Engine& engine, const std::string& table, std::vector<std::string>& looked,
+// A level places a key when it holds the key model (`KeyEntity`) that its manager shows while the
+// flow shows keys.
+bool PlacesKey(const engine::SceneObject& level) {
+  for (engine::Component* c : level.GetComponentsInChildren<engine::Component>(true))
+    if (c->TypeName() == "KeyEntity") return true;
+  return false;
+}
+
+// `looked` holds the assets already built and whether each places a key, so an asset both tables
+// name is reported once.
+void CheckLevels(engine::Engine& engine, const std::string& table, std::map<std::string, bool>& looked,
                  std::vector<std::string>& errors) {
   engine::Resources& resources = engine.Get<engine::Resources>();
   if (!resources.Exists<engine::TextAsset>("Data/" + table)) return;  // "LevelB" is optional
   auto rows = CheckTable<Level>(resources, table, errors);
   if (rows.size == 0) errors.push_back("Data/" + table + " has no rows: no level can be loaded");
+  bool complete = true;
   for (const Level& l : rows) {
-    std::string asset = Tools::Join("Levels/Level_", l.type, "_", l.typeid_);
+    std::string asset = AssetOf(l);
     if (!resources.Exists<engine::Template>(asset)) {
       errors.push_back("Data/" + table + " level " + std::to_string(l.id) + " names " + asset + ", which does not exist");
+      complete = false;
       continue;
     }
-    if (std::find(looked.begin(), looked.end(), asset) != looked.end()) continue;
-    looked.push_back(asset);
+    if (looked.count(asset)) continue;
     auto tpl = resources.Load<engine::Template>(asset);
     engine::SceneObject* level = tpl ? engine::BuildInstance(engine.scene(), *tpl) : nullptr;
+    looked[asset] = level && PlacesKey(*level);
     if (!level) continue;  // the file's own errors are reported with it
     for (const std::string& p : LevelProblems(*level, l.type)) errors.push_back(tpl->file + ": " + p);
     engine.scene().DestroyNow(level);
   }
+  if (!complete) return;  // the walk needs every level
+  ProgressionRules rules;
+  for (const MiniGameKind& kind : MiniGameKinds::All()) rules.kinds.push_back(kind.type);
+  const std::vector<Level> tableRows(rows.begin(), rows.end());
+  for (const std::string& p : ProgressionProblems(tableRows, [&](const Level& l) { return looked[AssetOf(l)]; }, rules))
+    errors.push_back("Data/" + table + ": " + p);
 }
 
 template <typename Row, typename... Args>
@@ -177,7 +198,7 @@ void AddContentRules(engine::Engine& engine) {
   validator.AddRule("tables", [](engine::Engine& e, std::vector<std::string>& errors) {
     engine::Resources& resources = e.Get<engine::Resources>();
     if (!resources.Exists<engine::TextAsset>("Data/Level")) errors.push_back("missing table Data/Level");
-    std::vector<std::string> looked;
+    std::map<std::string, bool> looked;
     CheckLevels(e, "Level", looked, errors);
     CheckLevels(e, "LevelB", looked, errors);
     std::vector<int> skinIds;

@@ -12,8 +12,9 @@ struct Template;
 
 namespace lockup {
 
-// Tables: rows too short for their row class (file and line), the level rows' assets, the reward
-// tuning asset's rules, and a clip for every sound the game plays.
+// Tables: rows too short for their row class (file and line), the level rows' assets, each level
+// table's progression (game/flow/progression.h), the reward tuning asset's rules, and a clip for
+// every sound the game plays.
 void AddContentRules(engine::Engine& engine);
 
 // The level assets ("Levels/Level_8_1") of the type that either level table names, each once.

@@ -285,7 +285,7 @@ bool Global::ShowADPage() {
 void Global::ShowADVideo() { Platform::ShowVideoAds(); }
 
 bool Global::IsShowKey() const {
-  return mPrefs && mPrefs->LastGetKeyLevel() < mPrefs->CurLevel() && mPrefs->KeyCount() < 3;
+  return mPrefs && IsShowKey(mPrefs->LastGetKeyLevel(), mPrefs->CurLevel(), mPrefs->KeyCount());
 }
 
 void Global::StopVibrate(float delay) {

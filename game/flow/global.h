@@ -111,6 +111,11 @@ class Global : public GlobalSingleton<Global> {
   bool ShowADPage();
   void ShowADVideo();
   bool IsShowKey() const;
+  // The key rule itself: a level shows a key when none was picked up in it and fewer than three are held.
+  static constexpr int kKeysToOpenChest = 3;
+  static bool IsShowKey(int lastGetKeyLevel, int curLevel, int keyCount) {
+    return lastGetKeyLevel < curLevel && keyCount < kKeysToOpenChest;
+  }
   void StopVibrate(float delay);
   // True when the level just won is due a lucky chest (or the always-show switch is on).
   bool IsShowLuckyBox(int level) const;

@@ -46,15 +46,21 @@ std::string StoreCell(int i) { return kStore + "/Classic/Viewport/Strip/Cell" + 
 // A player on the main scene: with the stand-in levels of kind 99, or with the game's own content
 // (slap fights whose player prisoner wears the equipped skin).
 struct Player {
-  Player(const Seed& s, bool realLevels)
-      : h(realLevels ? Definition() : WithStandIn(), Options(s.Write(dir), realLevels)) {
+  // `table`: a content root laid over the game's own, holding a level table of its own.
+  Player(const Seed& s, bool realLevels, const engine::testing::TempDir* table = nullptr)
+      : h(realLevels ? Definition() : WithStandIn(), Options(s.Write(dir), realLevels, table)) {
     h.Step(2);
     host().ClearCalls();
   }
-  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, bool realLevels) {
+  static engine::testing::HarnessOptions Options(std::filesystem::path dataDir, bool realLevels,
+                                                 const engine::testing::TempDir* table) {
     if (!realLevels) return FlowOptions(std::move(dataDir), "Main");
     engine::testing::HarnessOptions o;
     o.dataDir = std::move(dataDir);
+    if (table) {
+      o.contentRoots = engine::ContentRootsFor(table->path());
+      for (auto& root : engine::DefaultContentRoots()) o.contentRoots.push_back(root);
+    }
     return o;
   }
 
@@ -420,7 +426,9 @@ TEST(RewardChain, TheStoresChangedSkinDressesThePrisonerOfThisLevelAndTheNext) {
   s.owned = "1,9";
   s.worn = 1;
   s.keys = 3;  // so the key chest follows the win
-  Player p(s, true);
+  engine::testing::TempDir slaps;  // two slap fights in a row, which the game's own tables never play
+  slaps.Write("Data/Level.csv", "*,id,type,typeid\n*,1,1,1\n*,2,1,2\n");
+  Player p(s, true, &slaps);
   ASSERT_TRUE(p.h.WaitUntilShown("Canvas/Main"));
   ASSERT_TRUE(p.LevelPlayerSkin()) << "the slap level has the player's prisoner";
   engine::Ref<CharaterSkin> first(p.LevelPlayerSkin());
