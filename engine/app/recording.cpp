@@ -374,7 +374,14 @@ std::string StateHasher::Checksum(Engine& engine, const StateView& view) {
   Hasher h;
   h.Mix(active_.size());
   for (const SceneObject* o : active_) HashObject(h, *o);
-  if (const Prefs* prefs = engine.Find<Prefs>()) h.Text(StoreChecksum(*prefs));
+  if (const Prefs* prefs = engine.Find<Prefs>()) {
+    if (prefs != store_ || prefs->changes() != storeChanges_ || storeSum_.empty()) {
+      store_ = prefs;
+      storeChanges_ = prefs->changes();
+      storeSum_ = StoreChecksum(*prefs);
+    }
+    h.Text(storeSum_);
+  }
   if (view.describe)
     for (const auto& [name, value] : view.describe(engine)) {
       h.Text(name);

@@ -95,7 +95,7 @@ bool LoadRecording(const std::filesystem::path& file, Recording& out, std::strin
 // and the game's facts.
 std::string StoreChecksum(const Prefs& prefs);
 // The state's checksum is taken by a StateHasher, which keeps its list of the active objects
-// until the scene's shape changes.
+// until the scene's shape changes, and the store's checksum until the store changes.
 class StateHasher {
  public:
   std::string Checksum(Engine& engine, const StateView& view);
@@ -103,6 +103,9 @@ class StateHasher {
  private:
   uint64_t stamp_ = ~uint64_t(0);
   std::vector<const SceneObject*> active_;
+  const Prefs* store_ = nullptr;
+  uint64_t storeChanges_ = 0;
+  std::string storeSum_;
 };
 nlohmann::json StoreSnapshot(const Prefs& prefs);
 void RestoreStore(Prefs& prefs, const nlohmann::json& snapshot);

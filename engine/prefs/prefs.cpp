@@ -510,6 +510,7 @@ bool Prefs::Rebuild(bool moveAsideFirst) {
 }
 
 void Prefs::Persist(const std::string_view* key) {
+  ++changes_;
   if (path_.empty()) return;  // in-memory store
   if (key) {
     pending_.emplace(*key);

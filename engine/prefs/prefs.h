@@ -89,6 +89,9 @@ class Prefs : public Subsystem {
   void EndGroup();
   // Transactions committed to the file since it was opened (tests, benchmarks).
   size_t commits() const { return commits_; }
+  // Changes to the values since the store was opened: what is worked out from them (a checksum)
+  // holds until this moves.
+  uint64_t changes() const { return changes_; }
 
  private:
   using Value = std::variant<int, float, std::string>;
@@ -134,6 +137,7 @@ class Prefs : public Subsystem {
   bool waiting_ = false;
   int groupDepth_ = 0;
   size_t commits_ = 0;
+  uint64_t changes_ = 0;
   std::string lastError_;
   int lastErrorCode_ = 0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/app/app.h"
 #include "engine/app/recording.h"
 #include "engine/core/input.h"
@@ -89,6 +91,37 @@ TEST(Recording, ARecordedRunReplaysToItsEndState) {
   EXPECT_EQ(Compare(loaded, replayed), std::nullopt);
   EXPECT_EQ(replayed.end.state, recorded.end.state);
   EXPECT_EQ(replayed.end.store, recorded.end.store);
+}
+
+// The hasher keeps the store's checksum between checks: every change to the store must still
+// show, and the kept one must agree with one worked out afresh.
+TEST(Recording, EveryStoreChangeShowsInTheNextChecksum) {
+  MarkerGame game;
+  Prefs& store = game.engine->Get<Prefs>();
+  store.SetInt("level", 3);
+  StateHasher kept;
+  std::string last = kept.Checksum(*game.engine, StateView{});
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool shows;
+  } cases[] = {
+      {"a new int", [&] { store.SetInt("coins", 50); }, true},
+      {"the same int again", [&] { store.SetInt("coins", 50); }, false},
+      {"another value", [&] { store.SetInt("coins", 51); }, true},
+      {"a float", [&] { store.SetFloat("progress", 0.5f); }, true},
+      {"a string", [&] { store.SetString("order", "3,1,2"); }, true},
+      {"a key deleted", [&] { store.DeleteKey("coins"); }, true},
+      {"changes in a group", [&] { Prefs::Group g(store); store.SetInt("level", 4); }, true},
+      {"everything deleted", [&] { store.DeleteAll(); }, true},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    const std::string now = kept.Checksum(*game.engine, StateView{});
+    EXPECT_EQ(now != last, c.shows) << c.what;
+    EXPECT_EQ(now, StateHasher{}.Checksum(*game.engine, StateView{})) << c.what << ": the kept store checksum is stale";
+    last = now;
+  }
 }
 
 TEST(Recording, AChangedInputIsReportedWhereTheRunWentAnotherWay) {
