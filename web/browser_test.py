@@ -33,7 +33,8 @@ import websocket
 W, H = 720, 1280
 SEED = 1
 SHOT_AT = 3.0  # seconds after the first frame: the doors have opened on the main screen
-TOLERANCE = 8.0  # mean difference per channel (0-255) between the page's and the desktop's picture
+TOLERANCE = 3.0  # mean difference per channel (0-255) between the page's and the desktop's picture (0.7 seen)
+CHANGED = 12.0  # a picture this far from the main screen's shows something else (the doors, a level)
 # PLAY on the main screen, as a share of the screen (the button's centre in the desktop picture).
 PLAY = (0.5, 0.745)
 
@@ -265,8 +266,7 @@ def Run(args):
 
         # 2. PLAY, tapped with the mouse as a person does, starts the first level.
         browser.Tap(W * PLAY[0], H * PLAY[1])
-        Wait(lambda: "Level 1" in PageLog(browser) or "level 1" in PageLog(browser) or
-             MeanDifference(ReadPng(web_shot), ReadPng(browser.Screenshot())) > 4 * TOLERANCE, 60,
+        Wait(lambda: MeanDifference(ReadPng(web_shot), ReadPng(browser.Screenshot())) > CHANGED, 60,
              "a tap on PLAY did not start the first level")
         if args.figures:
             time.sleep(4)  # the doors open on the slap fight
