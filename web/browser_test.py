@@ -7,6 +7,7 @@ DevTools protocol.
   2. A tap on PLAY, sent as real mouse events, starts the first level.
   3. ?autoplay=3 lets the bots win three levels; the page's save is copied to IndexedDB.
   4. A reload finds the stored level and coins.
+  5. A damaged save is set aside (said so) and the game starts fresh.
   5. With --figures FILE: the time to the first frame and the frames per second of the main
      screen and of the slap fight, written as JSON.
 
@@ -297,6 +298,21 @@ def Run(args):
         if int(kept.get("CurLevel", 0)) < 4:
             raise Failure("three won levels left the stored level at %s" % kept.get("CurLevel"))
         figures["stored"] = {"CurLevel": kept.get("CurLevel"), "CoinNum": kept.get("CoinNum")}
+
+        # 5. A damaged save is set aside, said so, and the game starts fresh on a new one.
+        browser.Eval("FS.writeFile('/save/prefs.db', 'this is not a database, it is a damaged save');"
+                     "lockupPage.damaged = false; FS.syncfs(false, function (e) { lockupPage.damaged = !e; })")
+        Wait(lambda: browser.Eval("lockupPage.damaged"), 30, "the damaged save could not be put in IndexedDB")
+        browser.Go(base + "?seed=%d" % SEED)
+        Started(browser, "on a damaged save")
+        Wait(lambda: "moved it aside" in PageLog(browser), 30, "the page did not say that the damaged save was set aside")
+        Wait(lambda: browser.Eval("lockupPage.saveSyncs > 0 && !lockupPage.saving"), 30, "the new save was not kept")
+        fresh = Store(browser)
+        if int(fresh.get("CurLevel", 1)) != 1:
+            raise Failure("after a damaged save the game did not start fresh: level %s" % fresh.get("CurLevel"))
+        aside = browser.Eval("FS.readdir('/save').filter(function (n) { return n.indexOf('prefs.db.corrupt-') == 0; }).length")
+        if not aside:
+            raise Failure("the damaged save was not kept aside in the save folder")
     finally:
         browser.close()
         server.close()
@@ -305,7 +321,7 @@ def Run(args):
         with open(args.figures, "w") as f:
             json.dump(figures, f, indent=1)
     print("web: page loaded, main screen within %.2f of the desktop's, PLAY tapped, three levels won, "
-          "level %s and %s coins kept over a reload" % (figures["main_screen_difference"], figures["stored"]["CurLevel"],
+          "level %s and %s coins kept over a reload, a damaged save set aside" % (figures["main_screen_difference"], figures["stored"]["CurLevel"],
                                                           figures["stored"]["CoinNum"]))
 
 

@@ -6,8 +6,8 @@
   var canvas = document.getElementById("canvas");
   var page = window.lockupPage = {
     log: [],            // every line the game printed
-    firstFrameMs: null, // ms from navigation start to the first drawn frame
-    frames: 0,          // frames drawn
+    firstFrameMs: null, // ms from the page's start to the game's first drawn frame
+    frames: 0,          // frames the game drew
     saveSyncs: 0,       // copies of the save to IndexedDB finished
     saving: false,      // a copy is under way
     saveState: "loading",
@@ -70,15 +70,11 @@
     saveCommitted: function () { SyncSave(); },
     onGameEnded: function () { page.ended = true; status.textContent = "The game has ended. Reload the page to play again."; status.style.display = ""; },
     setStatus: function (text) { if (text) status.textContent = text; },
-    onRuntimeInitialized: function () {
-      status.style.display = "none";
-      // The first drawn frame and the frame rate, read by the browser test.
-      function Count(now) {
-        if (page.firstFrameMs === null) page.firstFrameMs = now;
-        page.frames++;
-        requestAnimationFrame(Count);
-      }
-      requestAnimationFrame(Count);
+    onRuntimeInitialized: function () { status.style.display = "none"; },
+    // Each frame the game drew: the first one's time and the frame rate, read by the browser test.
+    onGameFrame: function () {
+      if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
+      page.frames++;
     },
   };
 

@@ -13,7 +13,10 @@ std::function<void()> g_done;
 bool g_back = false;
 
 void OneFrame() {
-  if (g_frame()) return;
+  if (g_frame()) {
+    EM_ASM({ if (Module.onGameFrame) Module.onGameFrame(); });  // the page counts drawn frames
+    return;
+  }
   emscripten_cancel_main_loop();
   auto done = std::move(g_done);
   g_frame = nullptr;
