@@ -4,7 +4,8 @@ DevTools protocol.
 
   1. A fresh page shows the main screen; its picture matches the desktop game's --screenshot of
      the same seed and size (both kept in --out when they differ).
-  2. A tap on PLAY, sent as real mouse events, starts the first level.
+  2. The browser's back opens the quit question and Escape closes it; a tap on PLAY, sent as
+     real mouse events, starts the first level.
   3. ?autoplay=3 lets the bots win three levels; the page's save is copied to IndexedDB.
   4. A reload finds the stored level and coins.
   5. A damaged save is set aside (said so) and the game starts fresh.
@@ -265,6 +266,15 @@ def Run(args):
         if args.figures:
             figures["main_screen_fps"] = round(FrameRate(browser), 1)
 
+        # The browser's back gesture is the back key (the quit question); Escape, too, closes it.
+        browser.Eval("history.back()")
+        Wait(lambda: MeanDifference(ReadPng(web_shot), ReadPng(browser.Screenshot())) > CHANGED, 30,
+             "the browser's back did not open the quit question")
+        for kind in ("keyDown", "keyUp"):
+            browser.Send("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape", windowsVirtualKeyCode=27)
+        Wait(lambda: MeanDifference(ReadPng(web_shot), ReadPng(browser.Screenshot())) < TOLERANCE, 30,
+             "Escape did not close the quit question")
+
         # 2. PLAY, tapped with the mouse as a person does, starts the first level.
         browser.Tap(W * PLAY[0], H * PLAY[1])
         Wait(lambda: MeanDifference(ReadPng(web_shot), ReadPng(browser.Screenshot())) > CHANGED, 60,
@@ -320,7 +330,7 @@ def Run(args):
     if args.figures:
         with open(args.figures, "w") as f:
             json.dump(figures, f, indent=1)
-    print("web: page loaded, main screen within %.2f of the desktop's, PLAY tapped, three levels won, "
+    print("web: page loaded, main screen within %.2f of the desktop's, back and Escape answered, PLAY tapped, three levels won, "
           "level %s and %s coins kept over a reload, a damaged save set aside" % (figures["main_screen_difference"], figures["stored"]["CurLevel"],
                                                           figures["stored"]["CoinNum"]))
 
