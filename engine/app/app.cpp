@@ -178,7 +178,7 @@ struct WindowRun {
   bool shooting = false;
   int code = 0;
   int swapInterval = 1;
-  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last;
 
   // One shown frame; false when the run is over.
   bool Frame() {
@@ -245,6 +245,7 @@ int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o
     run->Close();
     return code;
   }
+  run->last = std::chrono::steady_clock::now();  // the first frame's step starts here, not at start-up
   platform::RunMainLoop([run] { return run->Frame(); }, [run] {
     run->code = run->Finish();
     run->Close();
