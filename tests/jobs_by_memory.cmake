@@ -1,5 +1,10 @@
 # The build scripts take no more parallel jobs than the memory available allows, nor than the cores.
-cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+# The cores this process may run on (nproc, as the script counts them: a run pinned to two cores
+# of a larger machine has two).
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE nproc_code)
+if(NOT nproc_code EQUAL 0)
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
 function(jobs_with kb out)
   file(WRITE "${DIR}/meminfo" "MemTotal:       99999999 kB\nMemAvailable:   ${kb} kB\n")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=JOBS "MEMINFO=${DIR}/meminfo" "${SCRIPT}"

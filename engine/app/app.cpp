@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "engine/anim/module.h"
+#include "engine/app/platform.h"
 #include "engine/app/recording_run.h"
 #include "engine/app/window.h"
 #include "engine/audio/module.h"
@@ -166,63 +167,90 @@ bool PumpClose() {
   return open;
 }
 
-int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o, RunDriver& driver) {
+// The window's run: what the main loop needs lives here, so that on a page (where the browser
+// calls each frame) it outlives the call that started it.
+struct WindowRun {
+  AppOptions o;
+  std::unique_ptr<RunDriver> owned;
+  RunDriver& driver = *owned;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Engine> engine;
+  bool shooting = false;
+  int code = 0;
+  int swapInterval = 1;
+  std::chrono::steady_clock::time_point last;
+
+  // One shown frame; false when the run is over.
+  bool Frame() {
+    if (!(driver.ownsInput() ? PumpClose() : window->Pump(*engine)) || Done(o, *engine)) return false;
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    // Screenshots step simulated time so the same --at gives the same picture.
+    const bool ran = driver.Frame(*engine, shooting ? kSimulatedFrame : dt);
+    if (shooting && (!ran || engine->clock().time() + 1e-9 >= o.screenshotAt)) {
+      std::vector<uint8_t> rgba;
+      int w = 0, h = 0;
+      if (!window->ReadPixels(rgba, w, h) || !WritePng(o.screenshot.string(), rgba, w, h)) code = 1;
+      else log::Info("Screenshot ", o.screenshot.string(), " (", w, "x", h, ")");
+      return false;
+    }
+    if (auto* quality = engine->Find<QualitySettings>(); quality && quality->vSyncCount != swapInterval) {
+      swapInterval = quality->vSyncCount;
+      window->SetSwapInterval(swapInterval);
+    }
+    if (!ran) return false;
+    window->Swap();
+    return true;
+  }
+
+  int Finish() {
+    // A run the game ended with an error (a bad --show, a missing level) says so as a headless one does.
+    if (code == 0) code = engine->exitCode();
+    return driver.Finish(*engine, code);
+  }
+
+  void Close() {
+    engine->Shutdown();
+    engine.reset();
+    window.reset();
+    SDL_Quit();
+  }
+};
+
+int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o, std::unique_ptr<RunDriver> owned) {
   if (SDL_Init(0) != 0) {
     log::Error("SDL: ", SDL_GetError());
     return 1;
   }
+  auto run = std::make_shared<WindowRun>(WindowRun{o, std::move(owned)});
+  RunDriver& driver = run->driver;
   // A screenshot is drawn off-screen at the asked size, whatever the display can show.
-  const bool shooting = !o.screenshot.empty();
-  auto window = Window::Open(game.title, o.width, o.height, shooting);
-  if (!window) {
+  run->shooting = !o.screenshot.empty();
+  run->window = Window::Open(game.title, o.width, o.height, run->shooting);
+  if (!run->window) {
     SDL_Quit();
     return 1;
   }
   // A replay keeps the recorded screen whatever the window turned out to be.
   if (!driver.ownsInput()) {
-    setup.screenWidth = window->pixelWidth();
-    setup.screenHeight = window->pixelHeight();
+    setup.screenWidth = run->window->pixelWidth();
+    setup.screenHeight = run->window->pixelHeight();
   }
-  int code = 0;
-  {
-    auto engine = CreateEngine(setup, game);
-    if (GpuDevice* device = GpuDevice::Current()) device->SetScreenFramebuffer(window->framebuffer());
-    driver.Start(*engine);
-    if (!Boot(*engine, game, o)) {
-      code = engine->exitCode() ? engine->exitCode() : 1;
-    } else {
-      using clock = std::chrono::steady_clock;
-      auto last = clock::now();
-      int swapInterval = 1;
-      while ((driver.ownsInput() ? PumpClose() : window->Pump(*engine)) && !Done(o, *engine)) {
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        // Screenshots step simulated time so the same --at gives the same picture.
-        const bool ran = driver.Frame(*engine, shooting ? kSimulatedFrame : dt);
-        if (shooting && (!ran || engine->clock().time() + 1e-9 >= o.screenshotAt)) {
-          std::vector<uint8_t> rgba;
-          int w = 0, h = 0;
-          if (!window->ReadPixels(rgba, w, h) || !WritePng(o.screenshot.string(), rgba, w, h)) code = 1;
-          else log::Info("Screenshot ", o.screenshot.string(), " (", w, "x", h, ")");
-          break;
-        }
-        if (auto* quality = engine->Find<QualitySettings>(); quality && quality->vSyncCount != swapInterval) {
-          swapInterval = quality->vSyncCount;
-          window->SetSwapInterval(swapInterval);
-        }
-        if (!ran) break;
-        window->Swap();
-      }
-      // A run the game ended with an error (a bad --show, a missing level) says so as a headless one does.
-      if (code == 0) code = engine->exitCode();
-      code = driver.Finish(*engine, code);
-    }
-    engine->Shutdown();
+  run->engine = CreateEngine(setup, game);
+  if (GpuDevice* device = GpuDevice::Current()) device->SetScreenFramebuffer(run->window->framebuffer());
+  driver.Start(*run->engine);
+  if (!Boot(*run->engine, game, o)) {
+    int code = run->engine->exitCode() ? run->engine->exitCode() : 1;
+    run->Close();
+    return code;
   }
-  window.reset();
-  SDL_Quit();
-  return code;
+  run->last = std::chrono::steady_clock::now();  // the first frame's step starts here, not at start-up
+  platform::RunMainLoop([run] { return run->Frame(); }, [run] {
+    run->code = run->Finish();
+    run->Close();
+  });
+  return run->code;
 }
 
 }  // namespace
@@ -280,7 +308,7 @@ int RunApp(const GameDefinition& game, int argc, char** argv) {
     setup.drawHeadless = false;  // nobody sees a headless run's pictures
     return RunHeadless(game, setup, o, *run.driver);
   }
-  return RunWindow(game, setup, o, *run.driver);
+  return RunWindow(game, setup, o, std::move(run.driver));
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "engine/app/options.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <type_traits>
 #include <sstream>
 
 namespace engine {
@@ -10,8 +13,20 @@ namespace {
 template <typename T>
 bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  if constexpr (std::is_floating_point_v<T>) {
+    // strtod, not from_chars: the page's C++ library reads only integers with from_chars.
+    // Plain decimal text only, as from_chars reads it (no sign '+', no hexadecimal, no spaces).
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos || text[0] == '+') return false;
+    errno = 0;
+    char* stop = nullptr;
+    const double value = std::strtod(text.c_str(), &stop);
+    if (stop != end || errno == ERANGE) return false;
+    out = T(value);
+    return true;
+  } else {
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+  }
 }
 }  // namespace
 
@@ -71,7 +86,7 @@ ParsedOptions ParseCommandLine(const std::vector<std::string>& args, const std::
       o.width = w;
       o.height = h;
     } else if (a == "--host") {
-      if (!value(v) || (v != "none" && v != "desktop" && v != "test")) return fail("--host is none, desktop or test");
+      if (!value(v) || (v != "none" && v != "desktop" && v != "web" && v != "test")) return fail("--host is none, desktop, web or test");
       o.host = v;
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name");
@@ -110,7 +125,7 @@ std::string UsageText(const std::string& program, const std::vector<ExtraOption>
       << "  --screenshot FILE     draw off-screen at --size, write a PNG and exit ...\n"
       << "  --at SECONDS          ... after this much game time (default 0)\n"
       << "  --size WxH            window size in pixels (default 720x1280)\n"
-      << "  --host none|desktop|test  the advertising/analytics host (default: desktop in a window)\n"
+      << "  --host none|desktop|web|test  the advertising/analytics host (default: desktop in a window)\n"
       << "  --scene NAME          start in another scene\n";
   for (const ExtraOption& e : extra) {
     std::string head = e.name + (e.argument.empty() ? "" : " " + e.argument);

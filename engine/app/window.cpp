@@ -3,11 +3,11 @@
 #include <memory>
 
 #include <SDL.h>
-#define GL_GLEXT_PROTOTYPES 1
-#include <SDL_opengl.h>
 
+#include "engine/app/platform.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/render/gl_dialect.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -19,9 +19,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     log::Error("No window: ", SDL_GetError());
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  platform::SetContextAttributes();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -44,7 +42,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
-    log::Error("No OpenGL 3.3 context: ", SDL_GetError());
+    log::Error("No OpenGL context: ", SDL_GetError());
     return nullptr;
   }
   SDL_GL_SetSwapInterval(1);
@@ -120,12 +118,25 @@ bool Window::Pump(Engine& engine) {
   };
   SDL_Event e;
   bool open = true;
+  if (platform::TakeBackRequest()) input.PushKey(Key::Back);
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
+        // A hidden window (a page's tab in the background) pauses as a phone's background does;
+        // a pause of someone else's (an advertisement) is left to them.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN && !engine.paused()) {
+          pausedWhileHidden_ = true;
+          engine.SetFocus(false);
+          engine.SetPaused(true);
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN && pausedWhileHidden_) {
+          pausedWhileHidden_ = false;
+          engine.SetPaused(false);
+          engine.SetFocus(true);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {

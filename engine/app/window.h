@@ -1,6 +1,8 @@
 #pragma once
-// The desktop window: an SDL window with an OpenGL 3.3 core context, portrait and resizable.
-// It turns SDL events into the engine's input (the mouse is finger 0, Escape is the back key).
+// The game's window: an SDL window with an OpenGL 3.3 core context (on a page, the canvas with
+// WebGL 2), portrait and resizable. It turns SDL events into the engine's input (the mouse, or a
+// touch, is finger 0; Escape, or a page's back gesture, is the back key) and pauses the game
+// while the window is hidden.
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +42,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool mouseDown_ = false;
+  bool pausedWhileHidden_ = false;
   uint32_t fbo_ = 0, color_ = 0, depth_ = 0;  // off-screen target
   int offscreenWidth_ = 0, offscreenHeight_ = 0;
 };

@@ -33,10 +33,11 @@ AudioSystem::AudioSystem(Engine& engine, DeviceOpener open, int voices)
   // Sounds started while the device opens are decoded, ready for it.
   mixer_->SetMakesSound(open != nullptr);
   if (open) {
-    opener_ = std::thread([this, open = std::move(open)] {
-      openedDevice_ = open(*mixer_, openError_);
+    opener_ = Beside<Opened>([mixer = mixer_.get(), open = std::move(open)] {
+      Opened opened;
+      opened.device = open(*mixer, opened.error);
       ReleaseAudioThreadState();
-      opened_.store(true, std::memory_order_release);
+      return opened;
     });
   }
   // Host messages and input come first in the frame; positions move on before anything reads them.
@@ -47,21 +48,18 @@ AudioSystem::AudioSystem(Engine& engine, DeviceOpener open, int voices)
 AudioSystem::~AudioSystem() { Shutdown(); }
 
 void AudioSystem::FinishOpening() {
-  if (opener_.joinable()) opener_.join();
-  TakeOpenedDevice();
+  if (opener_.pending()) TakeOpenedDevice(opener_.Take());
 }
 
 // On the main thread, once the opener is done: the mixer plays at the device's rate from here,
 // and the device pulls from where the clock has got to.
-void AudioSystem::TakeOpenedDevice() {
-  if (!opened_.exchange(false, std::memory_order_acquire)) return;
-  if (opener_.joinable()) opener_.join();
-  if (!openedDevice_) {
+void AudioSystem::TakeOpenedDevice(Opened opened) {
+  if (!opened.device) {
     mixer_->SetMakesSound(false);
-    log::Warn("No audio device (", openError_, "); the game plays on without sound");
+    log::Warn("No audio device (", opened.error, "); the game plays on without sound");
     return;
   }
-  device_ = std::move(openedDevice_);
+  device_ = std::move(opened.device);
   deviceName_ = device_->name();
   mixer_->SetSampleRate(device_->sampleRate());
   pendingFrames_ = 0;
@@ -70,8 +68,7 @@ void AudioSystem::TakeOpenedDevice() {
 }
 
 void AudioSystem::Shutdown() {
-  if (opener_.joinable()) opener_.join();
-  openedDevice_.reset();
+  if (opener_.pending()) opener_.Take();  // a device opened meanwhile closes with it
   input_.Dispose();
   endFrame_.Dispose();
   if (device_) {
@@ -91,7 +88,7 @@ float AudioSystem::effectiveVolume() const {
 }
 
 void AudioSystem::AdvanceNull() {
-  TakeOpenedDevice();
+  if (opener_.ready()) TakeOpenedDevice(opener_.Take());
   if (device_) return;
   pendingFrames_ += engine_->clock().unscaledDeltaTime() * double(mixer_->sampleRate());
   double whole = std::floor(pendingFrames_);

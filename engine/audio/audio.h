@@ -10,16 +10,15 @@
 // Sounds started during a frame are heard from the end of that frame, once the frame's changes
 // to volume, pitch, loop and position have been applied (Play then volume = 0.4 never blares).
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/clip.h"
 #include "engine/audio/mixer.h"
 #include "engine/content/field_traits.h"
+#include "engine/core/beside.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 
@@ -32,12 +31,12 @@ class AudioListener;
 class AudioSystem : public Subsystem {
  public:
   // With useDevice false (headless) the null device is used. Otherwise the SDL device is opened
-  // on a thread of its own beside start-up; until it is open (and for good when there is none,
+  // beside start-up (engine/core/beside.h: on a thread natively, in the first frame on a page); until it is open (and for good when there is none,
   // with a logged warning) the null device keeps play positions on the clock, so a sound started
   // meanwhile is heard from where it has got to. LOCKUP_AUDIO=off in the environment also
   // selects the null device.
   AudioSystem(Engine& engine, bool useDevice, int voices = Mixer::kDefaultVoices);
-  // Opens its device with `open` on the opener thread (tests; null: the null device for good).
+  // Opens its device with `open` beside start-up (tests; null: the null device for good).
   using DeviceOpener = std::function<std::unique_ptr<AudioDevice>(Mixer&, std::string& error)>;
   AudioSystem(Engine& engine, DeviceOpener open, int voices = Mixer::kDefaultVoices);
   ~AudioSystem() override;
@@ -46,7 +45,7 @@ class AudioSystem : public Subsystem {
   // True when sound goes to a real output device.
   bool hasDevice() const { return device_ != nullptr; }
   // True while the device is still being opened.
-  bool opening() const { return opener_.joinable(); }
+  bool opening() const { return opener_.pending(); }
   // Waits for the device being opened and takes it on (tests; frames take it on as it comes).
   void FinishOpening();
   const std::string& deviceName() const { return deviceName_; }
@@ -66,17 +65,18 @@ class AudioSystem : public Subsystem {
   void AddSource(AudioSource& s) { sources_.emplace_back(s); }
   void AddListener(AudioListener& l) { listeners_.emplace_back(l); }
   void AdvanceNull();
-  void TakeOpenedDevice();
+  // The device being opened, or the reason there is none.
+  struct Opened {
+    std::unique_ptr<AudioDevice> device;
+    std::string error;
+  };
+  void TakeOpenedDevice(Opened opened);
   void EndFrame();
 
   Engine* engine_;
   std::unique_ptr<Mixer> mixer_;
   std::unique_ptr<AudioDevice> device_;
-  // The device being opened: the opener thread fills these, then sets opened_.
-  std::thread opener_;
-  std::atomic<bool> opened_{false};
-  std::unique_ptr<AudioDevice> openedDevice_;
-  std::string openError_;
+  Beside<Opened> opener_;
   std::string deviceName_ = "null";
   double pendingFrames_ = 0;
   std::vector<Ref<AudioSource>> sources_;

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/setup.h"
 #include "engine/host/desktop_host.h"
+#include "engine/host/web_host.h"
 #include "engine/host/test_host.h"
 
 namespace engine {
@@ -57,9 +58,10 @@ void Host::Deliver() {
 
 std::unique_ptr<Host> CreateHost(Engine& engine, const EngineSetup& setup) {
   if (setup.host == "desktop") return std::make_unique<DesktopHost>(engine, setup);
+  if (setup.host == "web") return std::make_unique<WebHost>(engine, setup);
   if (setup.host == "test") return std::make_unique<TestHost>(engine, setup);
   if (setup.host != "none" && !setup.host.empty())
-    log::Warn("Unknown host '", setup.host, "' (none, desktop or test); running without a host");
+    log::Warn("Unknown host '", setup.host, "' (none, desktop, web or test); running without a host");
   return std::make_unique<NoHost>(engine);
 }
 

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/prefs/store_sync.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -240,7 +240,7 @@ Verdict Validate(sqlite3* db, const fs::path& file, Cache& cache, std::string& r
 
 bool SameValue(const std::variant<int, float, std::string>& a, const std::variant<int, float, std::string>& b) {
   if (a.index() != b.index()) return false;
-  if (auto* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+  if (auto* f = std::get_if<float>(&a)) return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;  // bit for bit
   return a == b;
 }
 
@@ -375,9 +375,10 @@ bool Prefs::Connect(Cache& into, bool retrying) {
   db_ = db;
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   {
-    Statement wal(db_, "PRAGMA journal_mode = WAL");
-    if (!wal.Next() || wal.Text(0) != "wal") {
-      log::Warn("prefs: ", name, ": WAL journal unavailable (", Reason(db_, wal.rc), "); writes will be slower");
+    const std::string mode = store_sync::kJournalMode;
+    Statement journal(db_, ("PRAGMA journal_mode = " + mode).c_str());
+    if (!journal.Next() || journal.Text(0) != mode) {
+      log::Warn("prefs: ", name, ": ", mode, " journal unavailable (", Reason(db_, journal.rc), "); writes will be slower");
     }
   }
   if (!Exec("PRAGMA synchronous = NORMAL")) {
@@ -395,6 +396,7 @@ bool Prefs::Connect(Cache& into, bool retrying) {
     Disconnect();
     return false;
   }
+  if (verdict == Verdict::Empty) store_sync::Committed(path_);  // a new file (the old one may have been moved aside)
   return true;
 }
 
@@ -460,6 +462,7 @@ bool Prefs::FlushPending() {
   pending_.clear();
   pendingClearAll_ = false;
   ++commits_;
+  store_sync::Committed(path_);
   return true;
 }
 
@@ -476,6 +479,7 @@ bool Prefs::WriteAll() {
   pending_.clear();
   pendingClearAll_ = false;
   ++commits_;
+  store_sync::Committed(path_);
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The OpenGL back end: GL 3.3 core, keeping to what GLES 3.0 also has (no geometry shaders,
 // no glPolygonMode, 32-bit indices and depth textures only as GLES 3 allows them).
-// Entry points come from GL_GLEXT_PROTOTYPES (libGL exports the 3.3 core set on desktops).
+// The headers and the differences of WebGL 2 on a page are in gl_dialect.h.
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include <SDL.h>
-#define GL_GLEXT_PROTOTYPES 1
-#include <SDL_opengl.h>
+
+#include "engine/render/gl_dialect.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
@@ -197,8 +197,8 @@ class GlDevice final : public GpuDevice {
   void BeginCounting(bool samples) override {
     GpuDevice::BeginCounting(samples);
     g_apiCalls = 0;
-    countingSamples_ = samples;
-    if (!samples) return;
+    countingSamples_ = samples && gl_dialect::kSampleCounts;
+    if (!countingSamples_) return;
     if (!samplesQuery_) glGenQueries(1, &samplesQuery_);
     glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
     if (!pipelineStatistics_) return;
@@ -586,7 +586,7 @@ class GlDevice final : public GpuDevice {
   GLuint Compile(GLenum type, const std::string& source, const std::string& what, std::string& log,
                  const char* defines = "") {
     GLuint s = glCreateShader(type);
-    std::string full = std::string("#version 330 core\n") + defines + "#line 1\n" + source;
+    std::string full = std::string(gl_dialect::kShaderPrelude) + defines + "#line 1\n" + source;
     const char* text = full.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
@@ -835,14 +835,24 @@ class GlDevice final : public GpuDevice {
     BindTexture(kUploadUnit, h.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Alpha8: one byte a pixel, read by shaders as white with that alpha (the swizzle, set one
-    // channel at a time as GLES 3 has it, is reset for RGBA in case the name held alpha before).
+    // channel at a time as GLES 3 has it, is reset for RGBA in case the name held alpha before;
+    // without swizzles it goes up as white luminance with alpha).
     const bool alpha = t.format() == TextureFormat::Alpha8;
-    glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t.width(), t.height(), 0, alpha ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, t.pixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alpha ? GL_ONE : GL_RED);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alpha ? GL_ONE : GL_GREEN);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alpha ? GL_ONE : GL_BLUE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alpha ? GL_RED : GL_ALPHA);
+    if (gl_dialect::kTextureSwizzle || !alpha) {
+      glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t.width(), t.height(), 0, alpha ? GL_RED : GL_RGBA,
+                   GL_UNSIGNED_BYTE, t.pixels().data());
+    } else {
+      std::vector<uint8_t> whiteAlpha(t.pixels().size() * 2, 255);
+      for (size_t i = 0; i < t.pixels().size(); ++i) whiteAlpha[i * 2 + 1] = t.pixels()[i];
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, t.width(), t.height(), 0, GL_LUMINANCE_ALPHA,
+                   GL_UNSIGNED_BYTE, whiteAlpha.data());
+    }
+    if (gl_dialect::kTextureSwizzle) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alpha ? GL_ONE : GL_RED);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alpha ? GL_ONE : GL_GREEN);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alpha ? GL_ONE : GL_BLUE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alpha ? GL_RED : GL_ALPHA);
+    }
     Sampling(t);
     if (t.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     h.version = t.version();

@@ -145,14 +145,14 @@ int SpriteAtlas::IndexOf(std::string_view name) const {
 
 SpriteAtlas::~SpriteAtlas() {
   for (const Page& page : pages_)
-    if (page.pending.valid()) page.pending.wait();
+    if (page.pending.pending()) page.pending.Take();
 }
 
 void SpriteAtlas::Prefetch() const {
   const Page& page = pages_[0];
-  if (page.texture || page.pending.valid()) return;
+  if (page.texture || page.pending.pending()) return;
   std::string file = page.imageFile;
-  page.pending = std::async(std::launch::async, [file] {
+  page.pending = Beside<Decoded>([file] {
     Decoded d;
     d.texture = Texture::LoadImage(file, d.error, false);
     return d;
@@ -163,8 +163,8 @@ const std::shared_ptr<Texture>& SpriteAtlas::texture(int index) const {
   const Page& page = pages_[size_t(std::clamp(index, 0, pageCount() - 1))];
   if (!page.texture) {
     std::string error;
-    if (page.pending.valid()) {
-      Decoded d = page.pending.get();
+    if (page.pending.pending()) {
+      Decoded d = page.pending.Take();
       page.texture = std::move(d.texture);
       error = std::move(d.error);
     } else {

@@ -12,12 +12,12 @@
 // is its own texture, decoded when a sprite of it is first drawn, so a screen holds only the
 // pages it shows. In content a sprite is "coin" (the default atlas UI/Atlas) or "UI/Atlas:coin".
 
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/beside.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -58,7 +58,7 @@ class SpriteAtlas {
   const std::shared_ptr<Texture>& texture(int page = 0) const;
   // Whether a page's image has been asked for (its texture exists).
   bool loaded(int page) const { return pages_[size_t(page)].texture != nullptr; }
-  // Starts decoding page 0 on another thread, so start-up goes on meanwhile (once). The other
+  // Starts decoding page 0 beside the frames (engine/core/beside.h), so start-up goes on meanwhile (once). The other
   // pages wait until a sprite of theirs is drawn.
   void Prefetch() const;
   ~SpriteAtlas();
@@ -72,7 +72,7 @@ class SpriteAtlas {
     std::string imageFile;
     int width = 0, height = 0;
     mutable std::shared_ptr<Texture> texture;
-    mutable std::future<Decoded> pending;
+    mutable Beside<Decoded> pending;
   };
   std::string file_;
   std::vector<Page> pages_;

@@ -40,13 +40,30 @@ TEST(Options, RejectsBadCommandLines) {
       {{"--at", "infinity"}, "--at needs a number"},
       {{"--seconds", "1", "--frames", "2"}, "not both"},
       {{"--size", "720"}, "--size needs WIDTHxHEIGHT"},
-      {{"--host", "phone"}, "--host is none, desktop or test"},
+      {{"--host", "phone"}, "--host is none, desktop, web or test"},
+      {{"--at", "+2"}, "--at needs a number"},
+      {{"--at", "0x10"}, "--at needs a number"},
+      {{"--at", " 2"}, "--at needs a number"},
+      {{"--at", "2s"}, "--at needs a number"},
+      {{"--seconds", "1e999"}, "--seconds needs a number"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
   };
   for (auto& c : cases) {
     auto p = ParseCommandLine(c.args);
     EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+  }
+}
+
+TEST(Options, ReadsDecimalSeconds) {
+  const struct {
+    const char* text;
+    double seconds;
+  } cases[] = {{"2", 2}, {"1.5", 1.5}, {".25", 0.25}, {"1e1", 10}, {"2.5E-1", 0.25}, {"0", 0}};
+  for (auto& c : cases) {
+    auto p = ParseCommandLine({"--at", c.text});
+    EXPECT_TRUE(p.error.empty()) << c.text << ": " << p.error;
+    EXPECT_DOUBLE_EQ(p.options.screenshotAt, c.seconds) << c.text;
   }
 }
 

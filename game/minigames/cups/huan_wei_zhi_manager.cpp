@@ -100,7 +100,7 @@ void HuanWeiZhiManager::Swap() {
   Platform::Vibrate(40, 15);
   engine::Tweens::LocalRotate(pivot, {0, 180, 0}, swapTime, engine::RotateMode::LocalAxisAdd)
       .SetEase(engine::Ease::Linear)
-      .OnComplete([this, r1, r2] { EndSwap(r1, r2); })
+      .OnComplete([this, first = r1, second = r2] { EndSwap(first, second); })
       .Bind(*GO);
 }
 
