@@ -82,6 +82,7 @@ void BusBot::Update(engine::Engine& engine) {
   const int aboard = ReadCount(page->onBoard->text);
   const int waiting = ReadCount(page->waiting->text);
   const double now = engine.clock().time();
+  if (aboard != lastAboard_ || !holding_) lastMoved_ = now;
   if (aboard >= JiCheManager::kBurstAt && lastAboard_ < JiCheManager::kBurstAt) {
     ++bursts_;
     if (BusesGone() == burstBus_) {
@@ -107,7 +108,7 @@ void BusBot::Update(engine::Engine& engine) {
   while (aboard_.size() > 1 && now - aboard_.front().first > kRateWindow) aboard_.pop_front();
   const double span = now - aboard_.front().first;
   const double rate = span > 0 ? (aboard - aboard_.front().second) / span : 0;
-  if (aboard + rate * reaction_.Next(engine) >= kLiftAt) Lift(engine);
+  if (aboard + rate * reaction_.Next(engine) >= kLiftAt || now - lastMoved_ > kStalledAfter) Lift(engine);
 }
 
 std::string BusBot::Summary() const {

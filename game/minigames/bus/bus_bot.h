@@ -24,6 +24,9 @@ class BusBot : public AutoplayBot {
   static constexpr int kLiftAt = 50;
   // How far back the bot looks to judge how fast the counter climbs, in seconds.
   static constexpr double kRateWindow = 0.3;
+  // A counter that has not moved for this long while the finger is down: nobody more is coming
+  // (one stuck behind the bus, say), so the bot lets the bus go, as a person would.
+  static constexpr double kStalledAfter = 6;
 
   // burstBus: the index of a bus to overfill once (-1: none).
   explicit BusBot(int burstBus = -1) : burstBus_(burstBus) {}
@@ -52,6 +55,7 @@ class BusBot : public AutoplayBot {
   const QiuChe* sentOff_ = nullptr;  // the bus the last lift sent off
   std::deque<std::pair<double, int>> aboard_;  // (time, count) as the counter read lately
   int lastAboard_ = 0;
+  double lastMoved_ = 0;  // when the counter last changed while the finger was down
   std::string lifts_;  // the passengers aboard at each lift
   int bursts_ = 0, onPurpose_ = 0;
 };
