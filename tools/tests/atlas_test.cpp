@@ -374,9 +374,9 @@ TEST(AtlasPages, EachFileFillsItsPageAndTheIndexPlacesEverySpriteOnIt) {
     EXPECT_GE(image->width * image->height, 44 * 24);
   }
 
-  const auto index = nlohmann::json::parse(atlas::indexJson(a, "Atlas.qoi"));
+  const auto index = nlohmann::json::parse(atlas::indexJson(a, "Atlas.qoiz"));
   ASSERT_EQ(index["pages"].size(), 1u);
-  EXPECT_EQ(index["pages"][0]["image"], "Atlas-store.qoi");
+  EXPECT_EQ(index["pages"][0]["image"], "Atlas-store.qoiz");
   EXPECT_EQ(index["pages"][0]["width"], a.pages[0].image.width);
   EXPECT_EQ(index["sprites"]["skin_b"]["page"], 1);
   EXPECT_FALSE(index["sprites"]["coin"].contains("page")) << "page 0 reads as before";
