@@ -4,6 +4,10 @@ function(lockup_module name)
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC lockup_options ${M_PUBLIC_DEPS} PRIVATE ${M_DEPS})
+  # LOCKUP_FOR_SIZE (set by the folder): code that does not run every frame is optimised for size.
+  if(LOCKUP_FOR_SIZE)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Os>)
+  endif()
 endfunction()
 
 # lockup_tests(NAME SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.

@@ -100,6 +100,7 @@ int AutoplayLevels(const std::string& text) {
   return ec == std::errc() && end == text.data() + text.size() && n > 0 ? n : 0;
 }
 constexpr int kSoakMemoryEvery = 50;  // levels between the soak's resident-size lines
+constexpr int kSoakMemoryFirst = 20;  // the line the later ones compare with: every kind was met
 }  // namespace
 
 engine::GameDefinition Definition() {
@@ -130,8 +131,10 @@ engine::GameDefinition Definition() {
   game.install = Install;
   game.options = {{"--autoplay", "N", "play N levels headless with bots, printing each outcome", true, "desktop",
                    [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; }},
-                  {"--soak", "N", "play N levels with bots in a window, printing the resident size every 50", false, "",
-                   [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; }},
+                  {"--soak", "N", "play N levels with bots in a window, as fast as it draws, printing the resident size "
+                                  "after 20 levels and every 50",
+                   false, "", [](const std::string& v) { return AutoplayLevels(v) ? std::string() : "is not a number of levels above 0"; },
+                   true},
                   {"--show", "SCREEN", "open one screen for a look (main, game, play, win, loss, second, settings, rate, quit, "
                                        "progress, keychest, luckychest, store)", false, "",
                    [](const std::string& v) { return ScreenReview::Known(v) ? std::string() : "is no screen"; }},
@@ -172,7 +175,10 @@ engine::GameDefinition Definition() {
         return;
       }
       Autoplay& autoplay = Autoplay::Start(engine, levels);
-      if (std::string_view(option) == "--soak") autoplay.memoryEvery = kSoakMemoryEvery;
+      if (std::string_view(option) == "--soak") {
+        autoplay.memoryEvery = kSoakMemoryEvery;
+        autoplay.memoryFirst = kSoakMemoryFirst;
+      }
       return;
     }
   };

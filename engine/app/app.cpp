@@ -19,6 +19,7 @@
 #include "engine/content/validator.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 #include "engine/host/module.h"
 #include "engine/physics/module.h"
 #include "engine/prefs/prefs.h"
@@ -102,6 +103,8 @@ std::unique_ptr<Engine> CreateEngine(const EngineSetup& setup, const GameDefinit
 }
 
 namespace {
+
+constexpr size_t kLargeBlock = 64 * 1024;  // what the C library hands out from the system itself
 
 int Validate(const GameDefinition& game, const EngineSetup& setup) {
   auto engine = CreateEngine(setup, game);
@@ -187,7 +190,7 @@ struct WindowRun {
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     // Screenshots step simulated time so the same --at gives the same picture.
-    const bool ran = driver.Frame(*engine, shooting ? kSimulatedFrame : dt);
+    const bool ran = driver.Frame(*engine, shooting || o.simulatedTime ? kSimulatedFrame : dt);
     if (shooting && (!ran || engine->clock().time() + 1e-9 >= o.screenshotAt)) {
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
@@ -219,6 +222,8 @@ struct WindowRun {
 };
 
 int RunWindow(const GameDefinition& game, EngineSetup setup, const AppOptions& o, std::unique_ptr<RunDriver> owned) {
+  // Textures and the GL driver's buffers come and go level after level: their pages go back when freed.
+  ReturnLargeBlocks(kLargeBlock);
   if (SDL_Init(0) != 0) {
     log::Error("SDL: ", SDL_GetError());
     return 1;
@@ -287,6 +292,7 @@ int RunApp(const GameDefinition& game, int argc, char** argv) {
   for (const ExtraOption& extra : game.options) {
     if (std::find(o.extra.begin(), o.extra.end(), extra.name) == o.extra.end()) continue;
     setup.headless = setup.headless || extra.headless;
+    o.simulatedTime = o.simulatedTime || extra.simulatedTime;
     if (host.empty()) host = extra.host;
   }
   setup.screenWidth = o.width;

@@ -24,6 +24,7 @@ struct AppOptions {
   int height = 1280;
   std::string host;  // empty: "desktop" in a window, "none" headless
   std::string scene;  // empty: the game's main scene
+  bool simulatedTime = false;  // a window's run steps simulated time, as fast as frames draw
   bool help = false;
   // Options the engine does not know, left for the game (e.g. --autoplay N).
   std::vector<std::string> extra;
@@ -43,6 +44,7 @@ struct ExtraOption {
   std::string host;       // given, the run uses this host unless --host names one
   // Why the argument is refused (empty when it is fine); the command line is refused with it.
   std::function<std::string(const std::string&)> check;
+  bool simulatedTime = false;  // given, a window's run steps simulated time as fast as it draws
 };
 
 ParsedOptions ParseCommandLine(const std::vector<std::string>& args, const std::vector<ExtraOption>& extra = {});

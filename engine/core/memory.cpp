@@ -1,6 +1,9 @@
 #include "engine/core/memory.h"
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,15 @@ size_t PeakResidentBytes() {
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return size_t(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
   return 0;
+}
+
+bool ReturnLargeBlocks(size_t bytes) {
+#if defined(__GLIBC__)
+  return mallopt(M_MMAP_THRESHOLD, int(bytes)) == 1;
+#else
+  (void)bytes;
+  return false;
+#endif
 }
 
 }  // namespace engine

@@ -38,9 +38,20 @@ Texture::Texture(int width, int height, Color fill, TextureFormat format) {
 Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::LoadImage(const std::string& file, std::string& error, bool keepPixels) {
-  if (file.ends_with(".qoi")) {
+  if (file.ends_with(".qoi") || file.ends_with(".qoiz")) {
     std::string bytes;
     if (!ReadFile(file, bytes, error)) return nullptr;
+    if (file.ends_with(".qoiz")) {  // the quick format in a zlib stream
+      int size = 0;
+      char* inflated = stbi_zlib_decode_malloc(bytes.data(), int(bytes.size()), &size);
+      if (!inflated) {
+        const char* why = stbi_failure_reason();
+        error = std::string("not a readable image (its zlib stream: ") + (why ? why : "unknown reason") + ")";
+        return nullptr;
+      }
+      bytes.assign(inflated, size_t(size));
+      stbi_image_free(inflated);
+    }
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!qoi::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rgba, w, h, error, true)) {

@@ -32,7 +32,8 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  // Decodes a PNG, JPEG or .qoi file (the fast format the build makes for the atlas) into RGBA.
+  // Decodes a PNG, JPEG, .qoi file (the fast format the build makes for the atlas) or .qoiz (the
+  // same in a zlib stream, what the build ships) into RGBA.
   // Null with a reason on failure.
   // keepPixels = false drops the CPU copy once it has been uploaded.
   static std::shared_ptr<Texture> LoadImage(const std::string& file, std::string& error, bool keepPixels = true);

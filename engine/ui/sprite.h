@@ -2,8 +2,8 @@
 // Sprites: named rectangles of an atlas image. An atlas is its index file, a resource of kind
 // SpriteAtlas ("UI/Atlas" reads UI/Atlas.json and the images it names beside it):
 //
-//   {"image": "Atlas.qoi", "width": 1024, "height": 1024, "origin": "top-left",
-//    "pages": [{"name": "store", "image": "Atlas-store.qoi", "width": 512, "height": 512}, …],
+//   {"image": "Atlas.qoiz", "width": 1024, "height": 1024, "origin": "top-left",
+//    "pages": [{"name": "store", "image": "Atlas-store.qoiz", "width": 512, "height": 512}, …],
 //    "sprites": {"coin": {"rect": [x, y, w, h], "slice": [left, bottom, right, top]},
 //                "skin_1": {"page": 1, "rect": […]}, …}}
 //

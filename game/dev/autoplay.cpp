@@ -106,8 +106,10 @@ void Autoplay::Finish(int exitCode) {
 void Autoplay::Update() {
   if (done_) return;
   if (!residentAtSettled_ && played_ >= kSettledLevels) residentAtSettled_ = engine::ResidentBytes();
-  if (memoryEvery > 0 && played_ >= reportedMemoryAt_ + memoryEvery) {
-    reportedMemoryAt_ = played_ - played_ % memoryEvery;
+  const bool first = memoryFirst > 0 && !reportedFirstMemory_ && played_ >= memoryFirst;
+  if (first || (memoryEvery > 0 && played_ >= reportedMemoryAt_ + memoryEvery)) {
+    if (first) reportedFirstMemory_ = true;
+    else reportedMemoryAt_ = played_ - played_ % memoryEvery;
     char line[64];
     std::snprintf(line, sizeof line, "autoplay: resident %.1f MB after %d levels",
                   double(engine::ResidentBytes()) / (1024.0 * 1024.0), played_);
@@ -116,10 +118,12 @@ void Autoplay::Update() {
   const std::string state = Act();
   const double now = engine().clock().time();
   const auto wall = std::chrono::steady_clock::now();
+  // The wall clock counts only while the game clock stands still: slow frames are no stuck game.
+  if (state != state_ || now != clockAt_) stateSinceWall_ = wall;
+  clockAt_ = now;
   if (state != state_) {
     state_ = state;
     stateSince_ = now;
-    stateSinceWall_ = wall;
   } else if (const bool onWall = std::chrono::duration<double>(wall - stateSinceWall_).count() > stuckAfterWall;
              onWall || now - stateSince_ > stuckAfter) {
     Report("autoplay: stuck for " + std::to_string(int(onWall ? stuckAfterWall : stuckAfter)) + " s" +

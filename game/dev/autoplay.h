@@ -32,12 +32,13 @@ class Autoplay : public engine::Component {
 
  public:
   int levels = 0;       // levels to play to an outcome
-  // Seconds in one state before giving up, of game time or of wall-clock time, whichever comes
-  // first: a game whose clock stands still (paused behind an endless video) is stuck too. A level
+  // Seconds in one state before giving up, of game time or of wall-clock time while the game
+  // clock stands still: a game paused behind an endless video is stuck too, slow frames are not. A level
   // without a clock (darts, the police search) may take a patient player a minute or two.
   double stuckAfter = 180;
   double stuckAfterWall = 60;
   int memoryEvery = 0;     // above 0: a line with the resident size every this many levels
+  int memoryFirst = 0;     // above 0: one line more after this many levels, what the later ones compare with
   std::function<void(const std::string&)> print;  // one line of the report
   // Set: the first outcome (won or not, seconds since play) is handed here and the run ends there.
   std::function<void(bool won, double seconds)> onFirstResult;
@@ -72,6 +73,7 @@ class Autoplay : public engine::Component {
   static constexpr int kSettledLevels = 100;
   size_t residentAtSettled_ = 0;
   int reportedMemoryAt_ = 0;  // levels played at the last resident-size line
+  bool reportedFirstMemory_ = false;
   std::unique_ptr<AutoplayBot> bot_;
   int played_ = 0, won_ = 0, lost_ = 0, skipped_ = 0;
   int levelNumber_ = 0;
@@ -84,6 +86,7 @@ class Autoplay : public engine::Component {
   double nextTap_ = 0;
   std::string state_;
   double stateSince_ = 0;
+  double clockAt_ = -1;  // the game clock's time at the last frame
   std::chrono::steady_clock::time_point stateSinceWall_;
   std::map<std::string, int> visits_;
   std::set<std::string> tapped_;  // offers taken on the screen now open

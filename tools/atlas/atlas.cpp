@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include "engine/core/qoi.h"
 
@@ -22,6 +23,16 @@ void blit(Image& dst, const Image& src, int ox, int oy, int extrude) {
       std::memcpy(&dst.rgba[(static_cast<size_t>(oy + y) * dst.width + ox + x) * 4],
                   &src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4], 4);
     }
+}
+
+// A zlib stream at the best compression: the quick format's runs and literals still repeat.
+std::vector<uint8_t> deflate(const std::vector<uint8_t>& bytes) {
+  uLongf size = compressBound(uLong(bytes.size()));
+  std::vector<uint8_t> packed(size);
+  if (compress2(packed.data(), &size, bytes.data(), uLong(bytes.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::runtime_error("deflating an atlas page failed");
+  packed.resize(size);
+  return packed;
 }
 
 void writeFile(const std::filesystem::path& path, const void* data, size_t size) {
@@ -130,16 +141,18 @@ void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std:
   std::error_code listing;
   for (const auto& f : std::filesystem::directory_iterator(dir, listing)) {
     const std::string name = f.path().filename().string();
-    if (!name.starts_with(stem + "-") || f.path().extension() != ".qoi") continue;
-    if (std::none_of(images.begin(), images.end(), [&](const auto& i) { return i.first + ".qoi" == name; })) {
+    // Pages no longer made, and the undeflated pages of older builds.
+    const bool page = name.starts_with(stem + "-") || name.starts_with(stem + ".");
+    if (!page || (f.path().extension() != kImageExtension && f.path().extension() != ".qoi")) continue;
+    if (std::none_of(images.begin(), images.end(), [&](const auto& i) { return i.first + kImageExtension == name; })) {
       std::error_code gone;
       std::filesystem::remove(f.path(), gone);
     }
   }
   for (const auto& [name, image] : images) {
-    // The game reads the quick format (decoded many times faster); the PNG is for looking at.
-    const std::vector<uint8_t> quick = engine::qoi::Encode(image->rgba.data(), image->width, image->height);
-    writeFile(dir / (name + ".qoi"), quick.data(), quick.size());
+    // The game reads the quick format (decoded many times faster), deflated; the PNG is for looking at.
+    const std::vector<uint8_t> packed = deflate(engine::qoi::Encode(image->rgba.data(), image->width, image->height));
+    writeFile(dir / (name + kImageExtension), packed.data(), packed.size());
     if (preview != dir) {
       std::error_code gone;
       std::filesystem::remove(dir / (name + ".png"), gone);
@@ -155,7 +168,7 @@ void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std:
       throw std::runtime_error((preview / (name + ".png")).string() + ": PNG encoding failed");
     writeFile(preview / (name + ".png"), png.data(), png.size());
   }
-  const std::string index = indexJson(atlas, stem + ".qoi");
+  const std::string index = indexJson(atlas, stem + kImageExtension);
   writeFile(dir / (stem + ".json"), index.data(), index.size());
 }
 

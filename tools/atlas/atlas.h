@@ -42,10 +42,13 @@ Atlas buildAtlas(const AtlasRecipe& recipe);
 std::string indexJson(const Atlas& atlas, const std::string& imageName);
 std::string pageFileName(const std::string& imageName, const std::string& page);
 
-// Writes <dir>/<stem>.qoi and <dir>/<stem>-<page>.qoi (what the game reads) and <dir>/<stem>.json
+// What the game reads: the quick format (engine/core/qoi.h) in a zlib stream, about half its size.
+inline constexpr const char* kImageExtension = ".qoiz";
+
+// Writes <dir>/<stem>.qoiz and <dir>/<stem>-<page>.qoiz (what the game reads) and <dir>/<stem>.json
 // (naming them), and with a preview folder <preview>/<stem>.png (and one per page) to look at (not
-// shipped), each replaced only once fully written; a PNG an older build left in <dir> and pages no
-// longer made are removed. Throws std::runtime_error naming the file on failure.
+// shipped), each replaced only once fully written; a PNG an older build left in <dir>, pages no
+// longer made and the .qoi pages of older builds are removed. Throws std::runtime_error naming the file on failure.
 void writeAtlas(const Atlas& atlas, const std::filesystem::path& dir, const std::string& stem,
                 const std::filesystem::path& preview = {});
 

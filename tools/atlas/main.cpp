@@ -1,12 +1,12 @@
 // lockup_atlas: draws the UI sprites described in a recipe file into one atlas.
 //
 //   lockup_atlas --recipes content/Atlas/sprites.json --out <dir> [--preview <dir2>]
-//       writes <dir>/Atlas.qoi (what the game reads) and <dir>/Atlas.json, and <dir2>/Atlas.png to look at
+//       writes <dir>/Atlas.qoiz (what the game reads) and <dir>/Atlas.json, and <dir2>/Atlas.png to look at
 //   lockup_atlas --recipes content/Atlas/sprites.json --check       checks and draws, writes nothing
 // --recipes may be given more than once: the files are drawn into one atlas, in the order given.
 //
 // Atlas.json (straight alpha, pixel rects with the origin at the image's top-left):
-//   {"image": "Atlas.qoi", "width": W, "height": H, "alpha": "straight", "origin": "top-left",
+//   {"image": "Atlas.qoiz", "width": W, "height": H, "alpha": "straight", "origin": "top-left",
 //    "sprites": {"<name>": {"rect": [x, y, w, h], "size": [w, h], "slice": [left, bottom, right, top]}, ...}}
 // A slice of all zeros means the sprite is not meant to be stretched. "opaque": true marks a
 // sprite whose every pixel is fully opaque (left out otherwise).

@@ -333,18 +333,22 @@ TEST_F(AtlasBuild, WritesAPngThatReadsBackTheSame) {
   stbi_image_free(png);
   EXPECT_TRUE(std::filesystem::exists(dir / "UI" / "Atlas.json"));
   EXPECT_FALSE(std::filesystem::exists(dir / "preview" / "Atlas.png.tmp"));
-  // The quick copy the game reads holds the same pixels, and the index names it.
-  std::ifstream in(dir / "UI" / "Atlas.qoi", std::ios::binary);
-  const std::string quick((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The deflated quick copy the game reads holds the same pixels, and the index names it.
+  std::ifstream in(dir / "UI" / "Atlas.qoiz", std::ios::binary);
+  const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int size = 0;
+  char* quick = stbi_zlib_decode_malloc(packed.data(), int(packed.size()), &size);
+  ASSERT_TRUE(quick) << "a zlib stream";
   std::vector<uint8_t> rgba;
   std::string error;
-  ASSERT_TRUE(engine::qoi::Decode(reinterpret_cast<const uint8_t*>(quick.data()), quick.size(), rgba, w, h, error))
-      << error;
+  const bool decoded = engine::qoi::Decode(reinterpret_cast<const uint8_t*>(quick), size_t(size), rgba, w, h, error);
+  stbi_image_free(quick);
+  ASSERT_TRUE(decoded) << error;
   EXPECT_EQ(w, a.image.width);
   EXPECT_EQ(h, a.image.height);
   EXPECT_TRUE(rgba == a.image.rgba);
   std::ifstream index(dir / "UI" / "Atlas.json");
-  EXPECT_EQ(nlohmann::json::parse(index)["image"], "Atlas.qoi");
+  EXPECT_EQ(nlohmann::json::parse(index)["image"], "Atlas.qoiz");
   std::filesystem::remove_all(dir);
 }
 
@@ -370,20 +374,23 @@ TEST(AtlasPages, EachFileFillsItsPageAndTheIndexPlacesEverySpriteOnIt) {
     EXPECT_GE(image->width * image->height, 44 * 24);
   }
 
-  const auto index = nlohmann::json::parse(atlas::indexJson(a, "Atlas.qoi"));
+  const auto index = nlohmann::json::parse(atlas::indexJson(a, "Atlas.qoiz"));
   ASSERT_EQ(index["pages"].size(), 1u);
-  EXPECT_EQ(index["pages"][0]["image"], "Atlas-store.qoi");
+  EXPECT_EQ(index["pages"][0]["image"], "Atlas-store.qoiz");
   EXPECT_EQ(index["pages"][0]["width"], a.pages[0].image.width);
   EXPECT_EQ(index["sprites"]["skin_b"]["page"], 1);
   EXPECT_FALSE(index["sprites"]["coin"].contains("page")) << "page 0 reads as before";
 
   const auto dir = std::filesystem::temp_directory_path() / ("lockup_atlas_pages_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "Atlas-gone.qoi") << "a page an older build made";
+  for (const char* stale : {"Atlas-gone.qoiz", "Atlas.qoi", "Atlas-store.qoi"})
+    std::ofstream(dir / stale) << "a page an older build made";
   atlas::writeAtlas(a, dir, "Atlas");
-  EXPECT_TRUE(std::filesystem::exists(dir / "Atlas.qoi"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "Atlas-store.qoi"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "Atlas-gone.qoi")) << "stale pages are removed";
+  EXPECT_TRUE(std::filesystem::exists(dir / "Atlas.qoiz"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Atlas-store.qoiz"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Atlas.json"));
+  for (const char* stale : {"Atlas-gone.qoiz", "Atlas.qoi", "Atlas-store.qoi"})
+    EXPECT_FALSE(std::filesystem::exists(dir / stale)) << stale << ": stale pages are removed";
   std::filesystem::remove_all(dir);
 
   EXPECT_THROW(atlas::parseRecipes({{"Atlas/base.json", base}, {"x.json", R"({"page": "a/b", "sprites": {}})"}}),

@@ -2,6 +2,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/content/tests/fixtures.h"
+#include "engine/core/qoi.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "fixture.h"
@@ -224,6 +225,34 @@ TEST(TextureFile, PngLoadsBottomRowFirstWithImportSettings) {
   EXPECT_FALSE(r.resources().Load<Texture>("Textures/Broken"));
   EXPECT_TRUE(log.Contains("Broken.png")) << "the error names the file";
   EXPECT_TRUE(log.Contains("not a readable image"));
+}
+
+// The shipped atlas pages: the quick format in a zlib stream, read bottom row first like a PNG.
+TEST(TextureFile, DeflatedQuickFormatLoadsAndADamagedStreamSaysWhy) {
+  TempDir dir;
+  const uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 128};  // red above blue
+  std::vector<uint8_t> quick = qoi::Encode(rows, 1, 2);
+  int size = 0;
+  unsigned char* packed = stbi_zlib_compress(quick.data(), int(quick.size()), &size, 8);
+  ASSERT_TRUE(packed);
+  const std::string stream(reinterpret_cast<const char*>(packed), size_t(size));
+  STBIW_FREE(packed);
+  dir.Write("Pair.qoiz", stream);
+  dir.Write("Cut.qoiz", stream.substr(0, stream.size() / 2));
+  dir.Write("Plain.qoiz", std::string(quick.begin(), quick.end()));  // not deflated
+
+  std::string error;
+  auto t = Texture::LoadImage((dir.path() / "Pair.qoiz").string(), error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_EQ(t->width(), 1);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_EQ(t->GetPixel(0, 0), Color(0, 0, 1, 128 / 255.0f));
+  EXPECT_EQ(t->GetPixel(0, 1), Color(1, 0, 0, 1));
+  for (const char* bad : {"Cut.qoiz", "Plain.qoiz"}) {
+    error.clear();
+    EXPECT_FALSE(Texture::LoadImage((dir.path() / bad).string(), error)) << bad;
+    EXPECT_NE(error.find("not a readable image"), std::string::npos) << bad << ": " << error;
+  }
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "game/flow/tests/flow_fixture.h"
 #include "game/dev/autoplay.h"
 #include "game/dev/level_launch.h"
@@ -91,19 +94,21 @@ TEST(Autoplay, PlaysTheLevelsWithTheKindsBotAndReportsEach) {
   EXPECT_EQ(run.driver->visits().at("Reward"), 1) << "the lucky chest after level 3";
 }
 
-// The soak's lines: the resident size after every `memoryEvery` levels, between the level lines.
+// The soak's lines: the resident size after `memoryFirst` levels and every `memoryEvery`, between the level lines.
 TEST(Autoplay, PrintsTheResidentSizeEveryFewLevels) {
   StandInKind kind([] { return std::make_unique<StandInBot>(false); });
-  AutoRun run(5);
-  run.driver->memoryEvery = 2;
+  AutoRun run(7);
+  run.driver->memoryEvery = 4;
+  run.driver->memoryFirst = 3;
   ASSERT_TRUE(run.RunToTheEnd());
   std::vector<std::string> memory;
   for (const std::string& line : run.lines)
     if (line.rfind("autoplay: resident ", 0) == 0) memory.push_back(line);
   ASSERT_EQ(memory.size(), 2u);
-  EXPECT_NE(memory[0].find(" MB after 2 levels"), std::string::npos) << memory[0];
+  EXPECT_NE(memory[0].find(" MB after 3 levels"), std::string::npos) << memory[0];
   EXPECT_NE(memory[1].find(" MB after 4 levels"), std::string::npos) << memory[1];
-  EXPECT_EQ(run.lines[2], memory[0]) << "after the second level's line";
+  EXPECT_EQ(run.lines[3], memory[0]) << "after the third level's line";
+  EXPECT_EQ(run.lines[5], memory[1]) << "after the fourth level's line";
 }
 
 TEST(Autoplay, RetriesALossAndCountsIt) {
@@ -153,6 +158,23 @@ TEST(Autoplay, GivesUpWithAnErrorWhenTheGameStaysInOneState) {
   ASSERT_TRUE(run.RunToTheEnd(60));
   EXPECT_EQ(run.f.h.engine().exitCode(), 2);
   EXPECT_NE(run.lines.front().find("stuck for 5 s on playing Level_99_1"), std::string::npos) << run.lines.front();
+}
+
+TEST(Autoplay, SlowFramesWithTheClockMovingAreNotStuck) {
+  // A loaded machine: each frame takes 5 ms, the one-second level far longer than the wall limit.
+  struct Slow : StandInBot {
+    Slow() : StandInBot(false) {}
+    void Update(engine::Engine& engine) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      StandInBot::Update(engine);
+    }
+  };
+  StandInKind kind([] { return std::make_unique<Slow>(); });
+  AutoRun run(1);
+  run.driver->stuckAfterWall = 0.05;
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.f.h.engine().exitCode(), 0) << ::testing::PrintToString(run.lines);
+  EXPECT_EQ(run.driver->won(), 1);
 }
 
 TEST(Autoplay, GivesUpWhenTheGameClockStandsStillInOneState) {
