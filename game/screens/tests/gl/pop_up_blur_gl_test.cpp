@@ -18,6 +18,7 @@
 #include "game/screens/pop_up_blur.h"
 #include "game/screens/ui_final.h"
 #include "game/screens/ui_manager.h"
+#include "game/screens/tests/window_game.h"
 
 using namespace lockup;
 
@@ -25,33 +26,9 @@ namespace {
 
 constexpr int kWidth = 360, kHeight = 640;
 
-struct WindowGame {
-  WindowGame() {
-    EXPECT_EQ(SDL_Init(0), 0) << SDL_GetError();
-    window = engine::Window::Open("pop-up blur test", kWidth, kHeight);
-    if (!window) return;
-    engine::EngineSetup setup;
-    setup.contentRoots = engine::DefaultContentRoots();
-    setup.dataDir = dir.path();
-    setup.host = "none";
-    setup.headless = false;
-    setup.screenWidth = window->pixelWidth();
-    setup.screenHeight = window->pixelHeight();
-    game = engine::CreateEngine(setup, Definition());
-    if (!game->Get<engine::SceneManager>().LoadSceneNow("Main")) game.reset();
-  }
-  ~WindowGame() {
-    if (game) game->Shutdown();
-    game.reset();
-    window.reset();
-    SDL_Quit();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      game->Frame(engine::kSimulatedFrame);
-      window->Swap();
-    }
-  }
+struct WindowGame : lockup::testing::GameInAWindow {
+  WindowGame() : GameInAWindow("pop-up blur test", kWidth, kHeight) {}
+
   // The cell bars left of the heart (a quarter of the width from the left edge, a third of the way
   // down): no widget of the offer covers them.
   struct Patch {
@@ -78,9 +55,6 @@ struct WindowGame {
     p.mean /= n;
     return p;
   }
-  engine::testing::TempDir dir;
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::Engine> game;
 };
 
 TEST(PopUpBlurInAWindow, TheRoomBehindTheSecondChanceOfferIsSoftenedAndKeepsItsColours) {

@@ -21,6 +21,7 @@
 #include "game/lockup.h"
 #include "game/minigames/photo/pai_zhao_manager.h"
 #include "game/minigames/tests/kind_fixture.h"
+#include "game/screens/tests/window_game.h"
 
 using namespace lockup;
 
@@ -46,34 +47,9 @@ struct Picture {
   }
 };
 
-struct WindowGame {
-  explicit WindowGame(int level) {
-    EXPECT_EQ(SDL_Init(0), 0) << SDL_GetError();
-    window = engine::Window::Open("photo test", 360, 640);
-    if (!window) return;
-    engine::Prefs::Open(dir.path() / "prefs.db")->SetInt("CurLevel", level);
-    engine::EngineSetup setup;
-    setup.contentRoots = engine::DefaultContentRoots();
-    setup.dataDir = dir.path();
-    setup.host = "none";
-    setup.headless = false;
-    setup.screenWidth = window->pixelWidth();
-    setup.screenHeight = window->pixelHeight();
-    game = engine::CreateEngine(setup, Definition());
-    if (!game->Get<engine::SceneManager>().LoadSceneNow("Main")) game.reset();
-  }
-  ~WindowGame() {
-    if (game) game->Shutdown();
-    game.reset();
-    window.reset();
-    SDL_Quit();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      game->Frame(engine::kSimulatedFrame);
-      window->Swap();
-    }
-  }
+struct WindowGame : lockup::testing::GameInAWindow {
+  explicit WindowGame(int level) : GameInAWindow("photo test", 360, 640, level) {}
+
   Picture Photo(int i) {
     Picture p;
     auto& textures = PaiZhaoManager::Instance()->renderTextures;
@@ -85,9 +61,6 @@ struct WindowGame {
     return p;
   }
 
-  engine::testing::TempDir dir;
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::Engine> game;
 };
 
 TEST(PhotoInAWindow, EachPhotoHoldsThePrisonerAsHeStood) {
