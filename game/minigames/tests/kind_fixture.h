@@ -60,6 +60,12 @@ struct KindFixture {
     h.Step(2);
     host().ClearCalls();
   }
+  // A store seed: the skin worn since an earlier run (0: the first).
+  static std::function<void(engine::Prefs&)> Wearing(int skin) {
+    return [skin](engine::Prefs& p) {
+      if (skin > 0) p.SetInt("PlayerID", skin);
+    };
+  }
   static std::filesystem::path Seed(engine::testing::TempDir& d, int level,
                                     const std::function<void(engine::Prefs&)>& seed) {
     auto prefs = engine::Prefs::Open(d.path() / "prefs.db");

@@ -26,9 +26,7 @@ struct Darts : KindFixture {
   explicit Darts(const std::string& asset, uint64_t seed = 1, int skin = 0)
       : KindFixture(
             LevelOf(asset),
-            [skin](engine::Prefs& p) {
-              if (skin > 0) p.SetInt("PlayerID", skin);
-            },
+            Wearing(skin),
             seed) {}
 
   RengFeiBiaoManager& m() { return *RengFeiBiaoManager::Instance(); }

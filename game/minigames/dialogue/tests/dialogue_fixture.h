@@ -31,9 +31,7 @@ struct Interrogation : KindFixture {
   explicit Interrogation(const std::string& asset, uint64_t seed = 1, int skin = 0)
       : KindFixture(
             LevelOf(asset),
-            [skin](engine::Prefs& p) {
-              if (skin > 0) p.SetInt("PlayerID", skin);
-            },
+            Wearing(skin),
             seed) {}
   // The first level of a table given by the content roots searched first.
   Interrogation(int level, std::vector<std::filesystem::path> content) : KindFixture(level, {}, 1, std::move(content)) {}

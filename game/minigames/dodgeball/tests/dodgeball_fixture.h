@@ -71,9 +71,7 @@ struct Match : KindFixture {
   explicit Match(int level, uint64_t seed = 1, int skin = 0)
       : KindFixture(
             level,
-            [skin](engine::Prefs& p) {
-              if (skin > 0) p.SetInt("PlayerID", skin);
-            },
+            Wearing(skin),
             seed) {}
 
   ZaRenManager& m() { return *ZaRenManager::Instance(); }
